@@ -1,0 +1,17 @@
+// The blender's pixel loops, one per operation, named after what they blend:
+// a solid colour or a 24-bit foreground through a coverage mask onto 24-bit
+// destination pixels (blue, green, red).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The weight of every coverage byte at one alpha.
+using TWeightTable = std::array<uint8_t, 256>;
+TWeightTable MakeWeightTable(uint32_t Alpha);
+
+void BlendSolidThroughMask(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
+                           const TWeightTable& Weights, uint8_t Blue, uint8_t Green, uint8_t Red);
+
+void BlendForegroundThroughMask(uint8_t* Dest, const uint8_t* Mask, const uint8_t* Fore,
+                                int32_t Width, const TWeightTable& Weights);

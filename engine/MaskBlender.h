@@ -1,0 +1,47 @@
+// TMaskBlender: mixes a colour, or the pixels of a 24-bit foreground bitmap,
+// into the owner's canvas through a coverage mask at an overall alpha. The
+// destination is copied into a work bitmap (or painted with the canvas's solid
+// brush), mixed there and copied back in one block.
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Persistent.h"
+
+#include <cstdint>
+#include <memory>
+
+class TBitmap;
+class TCanvas;
+class TTextDrawer;
+class TTextMask;
+
+class TMaskBlender : public TPersistent {
+public:
+    explicit TMaskBlender(TTextDrawer* Owner);
+    ~TMaskBlender() override;
+
+    // Takes a copy of the source's foreground bitmap.
+    void Assign(const TPersistent* Source) override;
+    const char* ClassName() const override { return "TMaskBlender"; }
+
+    // Draws Mask in Color with its top-left corner at (X, Y); Alpha in percent.
+    void BlendColor(int32_t X, int32_t Y, TColor Color, uint8_t Alpha, const TTextMask& Mask);
+    // Draws Mask filled with ForeBmp, which must be 24-bit and of the mask's
+    // size (EInvalidForeBmp otherwise).
+    void BlendForeground(int32_t X, int32_t Y, uint8_t Alpha, const TTextMask& Mask);
+
+    TBitmap& ForeBmp() { return *FForeBmp; }
+    const TBitmap& ForeBmp() const { return *FForeBmp; }
+    TTextDrawer* Owner() const { return FOwner; }
+
+private:
+    TCanvas* OwnerCanvas() const;
+    // Sizes WorkBmp to the mask and gives it what lies under the text: the
+    // canvas's solid brush colour, or the canvas pixels for any other brush.
+    void PrepareBackground(TCanvas& Canvas, int32_t X, int32_t Y, const TTextMask& Mask);
+    void CopyBack(TCanvas& Canvas, int32_t X, int32_t Y);
+
+    std::unique_ptr<TBitmap> FForeBmp;
+    std::unique_ptr<TBitmap> FWorkBmp;
+    TTextDrawer* FOwner;
+};

@@ -1,0 +1,8 @@
+// The anti-aliased text engine: coverage masks, their blending, text drawers.
+#pragma once
+
+#include "engine/EngineErrors.h"
+#include "engine/MaskBlender.h"
+#include "engine/Quality.h"
+#include "engine/TextDrawer.h"
+#include "engine/TextMask.h"

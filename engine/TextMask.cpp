@@ -1,0 +1,191 @@
+#include "engine/TextMask.h"
+
+#include "engine/EngineErrors.h"
+#include "engine/MaskReduction.h"
+#include "engine/TextDrawer.h"
+#include "engine/TextGeometry.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+// The owner canvas's font at Scale times its size.
+TLogFont ScaledFont(const TCanvas& Canvas, int32_t Scale) {
+    TLogFont Font = Canvas.Font().LogFont();
+    Font.Height *= Scale;
+    Font.Width *= Scale;
+    return Font;
+}
+
+double EscapementAngle(const TLogFont& Font) {
+    return Font.Escapement * std::numbers::pi / 1800.0;
+}
+
+} // namespace
+
+TTextMask::TTextMask(TTextDrawer* Owner) : FOwner(Owner) {}
+
+TTextMask::~TTextMask() {
+    FreeWorkBitmap();
+}
+
+void TTextMask::SetQuality(TAAQuality Value) {
+    FQuality = Value;
+    FScale = ScaleOf(Value);
+}
+
+TCanvas* TTextMask::OwnerCanvas() const {
+    return FOwner != nullptr ? FOwner->Canvas() : nullptr;
+}
+
+void TTextMask::SetSize(int32_t Width, int32_t Height) {
+    if (Width < 0)
+        Width = 0;
+    if (Height < 0)
+        Height = 0;
+    const int32_t Stride = AlignedStride(Width);
+    const size_t Bytes = size_t(Stride) * size_t(Height);
+    if (Bytes > FCapacity) {
+        FBuffer = std::make_unique_for_overwrite<uint8_t[]>(Bytes);
+        FCapacity = Bytes;
+    }
+    FWidth = Width;
+    FHeight = Height;
+    FRowStride = Stride;
+}
+
+void TTextMask::MeasureRotated(const UnicodeString& Text, TPoint& Origin, TSize& Size) {
+    Size = TSize{0, 0};
+    const TCanvas* Canvas = OwnerCanvas();
+    if (Canvas == nullptr)
+        return;
+    const TLogFont Font = ScaledFont(*Canvas, FScale);
+    const double Angle = EscapementAngle(Canvas->Font().LogFont());
+
+    Size = ScaleDownExtent(TextExtentOf(Font, Text), FScale);
+    if (Canvas->Font().Style().Contains(fsItalic))
+        Size.cx = WidenItalic(Size.cx, Text.size());
+    if (Angle != 0) {
+        const TRotatedBox Box = RotatedBounds(Size, Angle);
+        Size = Box.Size;
+        Origin = Box.Origin;
+    }
+}
+
+TSize TTextMask::MeasureText(const UnicodeString& Text) {
+    TPoint Origin;
+    TSize Size;
+    MeasureRotated(Text, Origin, Size);
+    return Size;
+}
+
+void TTextMask::Render(const UnicodeString& Text) {
+    RenderAt(Text, MeasureText(Text), TPoint{0, 0});
+}
+
+TBitmap& TTextMask::CreateWorkBitmap() {
+    if (!FWorkBitmap) {
+        auto Bitmap = std::make_unique<TBitmap>();
+        Bitmap->SetPixelFormat(pf8bit);
+        Bitmap->Canvas().Brush().SetColor(clBlack);
+        Bitmap->Canvas().Brush().SetStyle(bsSolid);
+        FWorkBitmap = std::move(Bitmap);
+    }
+    return *FWorkBitmap;
+}
+
+void TTextMask::FreeWorkBitmap() {
+    FWorkBitmap.reset();
+}
+
+void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
+    TCanvas* Canvas = OwnerCanvas();
+    if (Canvas == nullptr)
+        return;
+    TBitmap& Work = CreateWorkBitmap();
+
+    const int32_t Width = Size.cx > 0 ? Size.cx : 0;
+    const int32_t Height = Size.cy > 0 ? Size.cy : 0;
+    // Grown, never shrunk, so a bitmap left by an interrupted render serves again.
+    if (Work.Width() < Width * FScale || Work.Height() < Height * FScale)
+        Work.SetSize(std::max(Work.Width(), Width * FScale),
+                     std::max(Work.Height(), Height * FScale));
+
+    const TLogFont Font = ScaledFont(*Canvas, FScale);
+    const double Angle = EscapementAngle(Canvas->Font().LogFont());
+    TCanvas& WorkCanvas = Work.Canvas();
+    WorkCanvas.Font().SetLogFont(Font);
+    WorkCanvas.Font().SetColor(clWhite);
+    WorkCanvas.FillRect(Rect(0, 0, Work.Width(), Work.Height()));
+
+    int32_t X = Origin.X * FScale;
+    int32_t Y = Origin.Y * FScale;
+    if (Angle != 0) {
+        TPoint Rotated;
+        TSize Ignored;
+        MeasureRotated(Text, Rotated, Ignored);
+        X += Rotated.X * FScale;
+        Y += Rotated.Y * FScale;
+    }
+    WorkCanvas.TextOut(X, Y, Text);
+
+    // Size and buffer change together, so the mask never describes more rows
+    // than its buffer holds.
+    SetSize(Width, Height);
+    FRasterStride = AlignedStride(Work.Width());
+    ReduceRaster(std::as_const(Work).View(), View(), FQuality);
+    FreeWorkBitmap();
+}
+
+uint8_t* TTextMask::ScanLine(int32_t Row) {
+    if (Row < 0 || Row > FHeight - 1)
+        throw EInvalidLine();
+    return FBuffer.get() + size_t(FHeight - 1 - Row) * size_t(FRowStride);
+}
+
+const uint8_t* TTextMask::ScanLine(int32_t Row) const {
+    if (Row < 0 || Row > FHeight - 1)
+        throw EInvalidLine();
+    return FBuffer.get() + size_t(FHeight - 1 - Row) * size_t(FRowStride);
+}
+
+uint8_t* TTextMask::ScanLineOf(int32_t Row, uint8_t* Data) const {
+    return Data + ptrdiff_t(FHeight - 1 - Row) * FRowStride;
+}
+
+const uint8_t* TTextMask::ScanLineOf(int32_t Row, const uint8_t* Data) const {
+    return Data + ptrdiff_t(FHeight - 1 - Row) * FRowStride;
+}
+
+TRasterView TTextMask::View() {
+    if (FHeight == 0 || FWidth == 0)
+        return TRasterView{nullptr, FWidth, FHeight, 0};
+    return TRasterView{FBuffer.get() + size_t(FHeight - 1) * size_t(FRowStride), FWidth, FHeight,
+                       -ptrdiff_t(FRowStride)};
+}
+
+TConstRasterView TTextMask::View() const {
+    if (FHeight == 0 || FWidth == 0)
+        return TConstRasterView{nullptr, FWidth, FHeight, 0};
+    return TConstRasterView{FBuffer.get() + size_t(FHeight - 1) * size_t(FRowStride), FWidth,
+                            FHeight, -ptrdiff_t(FRowStride)};
+}
+
+void TTextMask::Assign(const TPersistent* Source) {
+    if (const auto* Mask = dynamic_cast<const TTextMask*>(Source)) {
+        if (Mask == this)
+            return;
+        SetSize(Mask->FWidth, Mask->FHeight);
+        SetQuality(Mask->FQuality);
+        FRasterStride = Mask->FRasterStride;
+        if (Mask->BufferSize() > 0)
+            std::memcpy(FBuffer.get(), Mask->FBuffer.get(), Mask->BufferSize());
+        return;
+    }
+    TPersistent::Assign(Source);
+}

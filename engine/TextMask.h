@@ -1,0 +1,77 @@
+// TTextMask: one coverage byte per output pixel (0 none, 255 full), rendered by
+// drawing the text white on black at Scale times its size and reducing every
+// Scale x Scale block. Rows are stored bottom-up; the filters reshape them.
+#pragma once
+
+#include "engine/Quality.h"
+#include "platform/Persistent.h"
+#include "platform/RasterView.h"
+#include "platform/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class TBitmap;
+class TCanvas;
+class TTextDrawer;
+
+class TTextMask : public TPersistent {
+public:
+    explicit TTextMask(TTextDrawer* Owner);
+    ~TTextMask() override;
+
+    void Assign(const TPersistent* Source) override;
+    const char* ClassName() const override { return "TTextMask"; }
+
+    TAAQuality Quality() const { return FQuality; }
+    void SetQuality(TAAQuality Value);
+    int32_t Scale() const { return FScale; }
+
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    int32_t RowStride() const { return FRowStride; }
+    int32_t RasterStride() const { return FRasterStride; }
+    TTextDrawer* Owner() const { return FOwner; }
+
+    // The size the text needs in the owner canvas's font (italic widened,
+    // rotated by the font's escapement); (0, 0) without an owner canvas.
+    TSize MeasureText(const UnicodeString& Text);
+    // The same, and for a rotated font where the text's reference point goes.
+    void MeasureRotated(const UnicodeString& Text, TPoint& Origin, TSize& Size);
+
+    void Render(const UnicodeString& Text);
+    void RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin);
+
+    // Row 0 is the top row. Raises EInvalidLine outside 0 .. Height - 1.
+    uint8_t* ScanLine(int32_t Row);
+    const uint8_t* ScanLine(int32_t Row) const;
+    // The same row of another buffer of this mask's geometry; no range test.
+    uint8_t* ScanLineOf(int32_t Row, uint8_t* Data) const;
+    const uint8_t* ScanLineOf(int32_t Row, const uint8_t* Data) const;
+
+    // Rows from the top, for pixel loops.
+    TRasterView View();
+    TConstRasterView View() const;
+    const uint8_t* Buffer() const { return FBuffer.get(); }
+    size_t BufferSize() const { return size_t(FHeight) * size_t(FRowStride); }
+
+    // Gives the mask a new size; the coverage bytes are then undefined.
+    void SetSize(int32_t Width, int32_t Height);
+
+private:
+    TCanvas* OwnerCanvas() const;
+    TBitmap& CreateWorkBitmap();
+    void FreeWorkBitmap();
+
+    TAAQuality FQuality = aqNormal;
+    std::unique_ptr<uint8_t[]> FBuffer;
+    size_t FCapacity = 0;
+    int32_t FHeight = 0;
+    int32_t FWidth = 0;
+    int32_t FRasterStride = 0;
+    int32_t FRowStride = 0;
+    int32_t FScale = ScaleOf(aqNormal);
+    TTextDrawer* FOwner;
+    std::unique_ptr<TBitmap> FWorkBitmap;
+};

@@ -1,0 +1,126 @@
+#include "platform/Bitmap.h"
+
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+#include "platform/QtImage.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+int32_t BytesPerPixel(TPixelFormat Format) {
+    switch (Format) {
+    case pf8bit:
+        return 1;
+    case pf24bit:
+        return 3;
+    case pf32bit:
+        return 4;
+    }
+    return 3;
+}
+
+TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>(FImage.get())) {}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+    if (Value == FPixelFormat)
+        return;
+    Reallocate(FWidth, FHeight, Value);
+}
+
+void TBitmap::SetSize(int32_t Width, int32_t Height) {
+    Width = std::max(Width, 0);
+    Height = std::max(Height, 0);
+    if (Width == FWidth && Height == FHeight)
+        return;
+    Reallocate(Width, Height, FPixelFormat);
+}
+
+void TBitmap::Reallocate(int32_t Width, int32_t Height, TPixelFormat Format) {
+    QImage Image;
+    if (Width > 0 && Height > 0) {
+        Image = QImage(Width, Height, ToQImageFormat(Format));
+        if (Image.isNull())
+            throw EOutOfResources("Out of system resources: cannot create a bitmap of " +
+                                  std::to_string(Width) + " x " + std::to_string(Height) +
+                                  " pixels");
+        Image.fill(Qt::white);
+        if (!FImage->isNull()) {
+            const QImage Old = FImage->format() == Image.format()
+                                   ? *FImage
+                                   : FImage->convertToFormat(Image.format());
+            const int Rows = std::min(Height, Old.height());
+            const qsizetype Bytes =
+                qsizetype(std::min(Width, Old.width())) * BytesPerPixel(Format);
+            for (int Y = 0; Y < Rows; ++Y)
+                std::memcpy(Image.scanLine(Y), Old.constScanLine(Y), size_t(Bytes));
+        }
+    }
+    *FImage = std::move(Image);
+    FWidth = Width;
+    FHeight = Height;
+    FPixelFormat = Format;
+    Changed();
+}
+
+int32_t TBitmap::RowBytes() const {
+    return FImage->isNull() ? 0 : int32_t(FImage->bytesPerLine());
+}
+
+uint8_t* TBitmap::ScanLine(int32_t Row) {
+    if (Row < 0 || Row >= FHeight || FImage->isNull())
+        throw EInvalidGraphicOperation("Scan line index out of range");
+    return FImage->scanLine(Row);
+}
+
+const uint8_t* TBitmap::ScanLine(int32_t Row) const {
+    if (Row < 0 || Row >= FHeight || FImage->isNull())
+        throw EInvalidGraphicOperation("Scan line index out of range");
+    return FImage->constScanLine(Row);
+}
+
+TRasterView TBitmap::View() {
+    if (FImage->isNull())
+        return TRasterView{nullptr, FWidth, FHeight, 0};
+    return TRasterView{FImage->bits(), FWidth, FHeight, FImage->bytesPerLine()};
+}
+
+TConstRasterView TBitmap::View() const {
+    if (FImage->isNull())
+        return TConstRasterView{nullptr, FWidth, FHeight, 0};
+    return TConstRasterView{FImage->constBits(), FWidth, FHeight, FImage->bytesPerLine()};
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+    auto Copy = std::make_unique<TBitmap>();
+    Copy->Assign(this);
+    return Copy;
+}
+
+void TBitmap::Assign(const TPersistent* Source) {
+    if (const auto* Bitmap = dynamic_cast<const TBitmap*>(Source)) {
+        if (Bitmap == this)
+            return;
+        *FImage = Bitmap->Image().copy();
+        FWidth = Bitmap->FWidth;
+        FHeight = Bitmap->FHeight;
+        FPixelFormat = Bitmap->FPixelFormat;
+        Changed();
+        return;
+    }
+    if (const auto* Graphic = dynamic_cast<const TGraphic*>(Source)) {
+        // Another kind of picture: take its pixels, flattened onto white.
+        QImage Image(Graphic->Width(), Graphic->Height(), ToQImageFormat(FPixelFormat));
+        Image.fill(Qt::white);
+        FWidth = Graphic->Width();
+        FHeight = Graphic->Height();
+        *FImage = std::move(Image);
+        Canvas().Draw(0, 0, *Graphic);
+        Changed();
+        return;
+    }
+    TGraphic::Assign(Source);
+}

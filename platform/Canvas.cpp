@@ -1,0 +1,141 @@
+#include "platform/Canvas.h"
+
+#include "platform/Graphic.h"
+#include "platform/QtFont.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+QColor ToQColor(TColor Color) {
+    const TColor Rgb = ColorToRGB(Color);
+    return QColor(GetRValue(Rgb), GetGValue(Rgb), GetBValue(Rgb));
+}
+
+QRect ToQRect(const TRect& Rect) {
+    return QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+}
+
+// Clips a copy of a Width x Height block from (SourceX, SourceY) to (DestX,
+// DestY) against both surfaces. Returns false when nothing is left.
+bool ClipBlock(int32_t& DestX, int32_t& DestY, int32_t& SourceX, int32_t& SourceY,
+               int32_t& Width, int32_t& Height, int32_t DestWidth, int32_t DestHeight,
+               int32_t SourceWidth, int32_t SourceHeight) {
+    const auto ClipAxis = [](int32_t& Dest, int32_t& Source, int32_t& Length, int32_t DestLimit,
+                             int32_t SourceLimit) {
+        const int32_t Skip = std::max({0, -Dest, -Source});
+        Dest += Skip;
+        Source += Skip;
+        Length -= Skip;
+        Length = std::min({Length, DestLimit - Dest, SourceLimit - Source});
+        return Length > 0;
+    };
+    return ClipAxis(DestX, SourceX, Width, DestWidth, SourceWidth) &&
+           ClipAxis(DestY, SourceY, Height, DestHeight, SourceHeight);
+}
+
+} // namespace
+
+TCanvas::TCanvas(QImage* Surface) : FSurface(Surface) {}
+
+bool TCanvas::HasSurface() const {
+    return FSurface != nullptr && !FSurface->isNull();
+}
+
+int32_t TCanvas::Width() const {
+    return HasSurface() ? FSurface->width() : 0;
+}
+
+int32_t TCanvas::Height() const {
+    return HasSurface() ? FSurface->height() : 0;
+}
+
+void TCanvas::FillRect(const TRect& Rect) {
+    if (!HasSurface() || FBrush.Style() != bsSolid)
+        return;
+    const QRect Area = ToQRect(Rect).intersected(FSurface->rect());
+    if (Area.isEmpty())
+        return;
+    QPainter Painter(FSurface);
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    Painter.fillRect(Area, ToQColor(FBrush.Color()));
+}
+
+void TCanvas::BlockCopy(int32_t X, int32_t Y, const TCanvas& Source, const TRect& SourceRect) {
+    if (!HasSurface() || !Source.HasSurface())
+        return;
+    int32_t SourceX = SourceRect.Left;
+    int32_t SourceY = SourceRect.Top;
+    int32_t Width = SourceRect.Width();
+    int32_t Height = SourceRect.Height();
+    if (!ClipBlock(X, Y, SourceX, SourceY, Width, Height, this->Width(), this->Height(),
+                   Source.Width(), Source.Height()))
+        return;
+
+    // A block within one surface, or between formats, goes through a copy.
+    QImage Converted;
+    const QImage* From = Source.FSurface;
+    if (From == FSurface || From->format() != FSurface->format()) {
+        Converted = From->copy(SourceX, SourceY, Width, Height).convertToFormat(FSurface->format());
+        From = &Converted;
+        SourceX = 0;
+        SourceY = 0;
+    }
+    const size_t PixelBytes = size_t(FSurface->depth() / 8);
+    const size_t RowBytes = size_t(Width) * PixelBytes;
+    for (int32_t Row = 0; Row < Height; ++Row)
+        std::memcpy(FSurface->scanLine(Y + Row) + size_t(X) * PixelBytes,
+                    From->constScanLine(SourceY + Row) + size_t(SourceX) * PixelBytes, RowBytes);
+}
+
+TSize TextExtentOf(const TLogFont& Font, const UnicodeString& Text) {
+    const QFontMetrics Metrics(ToQFont(Font));
+    return TSize{Metrics.horizontalAdvance(ToQString(Text)), Metrics.ascent() + Metrics.descent()};
+}
+
+TSize TCanvas::TextExtent(const UnicodeString& Text) const {
+    return TextExtentOf(FFont.LogFont(), Text);
+}
+
+void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
+    if (!HasSurface() || Text.empty())
+        return;
+    const TLogFont& LogFont = FFont.LogFont();
+    const QFont Font = ToQFont(LogFont);
+    const QFontMetrics Metrics(Font);
+    const QString String = ToQString(Text);
+
+    QPainter Painter(FSurface);
+    Painter.setRenderHint(QPainter::TextAntialiasing, LogFont.Quality != NONANTIALIASED_QUALITY);
+    Painter.translate(X, Y);
+    if (LogFont.Escapement != 0)
+        Painter.rotate(-LogFont.Escapement / 10.0);
+    if (FBrush.Style() == bsSolid)
+        Painter.fillRect(QRect(0, 0, Metrics.horizontalAdvance(String),
+                               Metrics.ascent() + Metrics.descent()),
+                         ToQColor(FBrush.Color()));
+    Painter.setFont(Font);
+    Painter.setPen(ToQColor(FFont.Color()));
+    Painter.drawText(QPoint(0, Metrics.ascent()), String);
+}
+
+void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic) {
+    if (!HasSurface() || Graphic.Empty())
+        return;
+    QPainter Painter(FSurface);
+    Painter.drawImage(QPoint(X, Y), Graphic.Image());
+}
+
+void TCanvas::StretchDraw(const TRect& Rect, const TGraphic& Graphic) {
+    if (!HasSurface() || Graphic.Empty() || Rect.IsEmpty())
+        return;
+    QPainter Painter(FSurface);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    Painter.drawImage(ToQRect(Rect), Graphic.Image());
+}

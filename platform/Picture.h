@@ -1,0 +1,38 @@
+// TPicture: holds one graphic, loaded from a picture file (BMP, ICO, PNG, GIF,
+// JPEG, SVG) or copied from another picture, and reports changes.
+#pragma once
+
+#include "platform/Graphic.h"
+#include "platform/Persistent.h"
+#include "platform/Types.h"
+
+#include <functional>
+#include <memory>
+
+class TPicture : public TPersistent {
+public:
+    TPicture();
+    ~TPicture() override;
+
+    // The graphic, or null while the picture holds none.
+    TGraphic* Graphic() const { return FGraphic.get(); }
+    void SetGraphic(const TGraphic* Value);
+    int32_t Width() const { return FGraphic ? FGraphic->Width() : 0; }
+    int32_t Height() const { return FGraphic ? FGraphic->Height() : 0; }
+
+    // Raises EInvalidGraphic naming the file and the reason when the file
+    // cannot be read as a picture; the picture is then unchanged.
+    void LoadFromFile(const UnicodeString& FileName);
+
+    // Copies another picture's graphic (a null source clears the picture).
+    void Assign(const TPersistent* Source) override;
+    const char* ClassName() const override { return "TPicture"; }
+
+    std::function<void(TPicture&)> OnChange;
+
+private:
+    void Changed();
+    void Take(std::unique_ptr<TGraphic> Graphic);
+
+    std::unique_ptr<TGraphic> FGraphic;
+};

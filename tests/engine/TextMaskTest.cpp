@@ -1,0 +1,170 @@
+#include "MaskFixtures.h"
+
+#include "engine/EngineErrors.h"
+#include "engine/TextDrawer.h"
+#include "engine/TextGeometry.h"
+#include "engine/TextMask.h"
+#include "platform/Brush.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+class MaskWithCanvas : public testing::Test {
+protected:
+    MaskWithCanvas() : Drawer(&Target.Canvas()) {
+        Target.Canvas().Font().SetName(u"Arial");
+        Target.Canvas().Font().SetSize(33);
+    }
+    TTextMask& Mask() { return Drawer.Mask(); }
+
+    uint8_t MaxCoverage() {
+        uint8_t Max = 0;
+        for (int32_t Y = 0; Y < Mask().Height(); ++Y) {
+            const uint8_t* Row = Mask().ScanLine(Y);
+            Max = std::max(Max, *std::max_element(Row, Row + Mask().Width()));
+        }
+        return Max;
+    }
+
+    TBitmap Target;
+    TTextDrawer Drawer;
+};
+
+} // namespace
+
+TEST(TextMask, ScanLineOutsideTheRowsRaisesInvalidLine) {
+    TTextMask Mask(nullptr);
+    EXPECT_THROW(Mask.ScanLine(0), EInvalidLine);
+    Mask.SetSize(5, 3);
+    EXPECT_THROW(Mask.ScanLine(-1), EInvalidLine);
+    EXPECT_THROW(Mask.ScanLine(3), EInvalidLine);
+    try {
+        Mask.ScanLine(3);
+    } catch (const EInvalidLine& E) {
+        EXPECT_STREQ(E.what(), "Invalid line!");
+    }
+    EXPECT_EQ(Mask.ScanLine(2), Mask.Buffer());
+    EXPECT_EQ(Mask.ScanLineOf(0, const_cast<uint8_t*>(Mask.Buffer())), Mask.ScanLine(0));
+}
+
+TEST(TextMask, RowStrideRoundsTheWidthUpToFour) {
+    TTextMask Mask(nullptr);
+    for (const auto& [Width, Stride] : {std::pair{5, 8}, {8, 8}, {9, 12}}) {
+        Mask.SetSize(Width, 2);
+        EXPECT_EQ(Mask.RowStride(), Stride);
+        EXPECT_EQ(Mask.ScanLine(0) - Mask.ScanLine(1), Stride);
+    }
+}
+
+TEST(TextMask, QualitySetsTheScale) {
+    TTextMask Mask(nullptr);
+    EXPECT_EQ(Mask.Quality(), aqNormal);
+    EXPECT_EQ(Mask.Scale(), 3);
+    for (const auto& [Quality, Scale] :
+         {std::pair{aqHigh, 4}, {aqNormal, 3}, {aqLow, 2}, {aqNone, 1}}) {
+        Mask.SetQuality(Quality);
+        EXPECT_EQ(Mask.Scale(), Scale);
+    }
+}
+
+TEST(TextMask, WithoutOwnerCanvasNothingIsMeasuredOrRendered) {
+    TTextDrawer Drawer(nullptr);
+    TTextMask& Mask = Drawer.Mask();
+    FillMask(Mask, {{1, 2}, {3, 4}});
+    TPoint Origin{7, 8};
+    TSize Size{1, 1};
+    Mask.MeasureRotated(u"Text", Origin, Size);
+    EXPECT_EQ(Size, (TSize{0, 0}));
+    EXPECT_EQ(Origin, (TPoint{7, 8}));
+    Mask.Render(u"Text");
+    EXPECT_EQ(Mask.Width(), 2);
+    EXPECT_EQ(Mask.ScanLine(1)[1], 4);
+}
+
+TEST(TextMask, AssignCopiesSizeQualityAndCoverageDeeply) {
+    TTextMask Source(nullptr);
+    Source.SetQuality(aqHigh);
+    FillMask(Source, {{1, 2, 3}, {4, 5, 6}});
+    TTextMask Copy(nullptr);
+    Copy.Assign(&Source);
+    EXPECT_EQ(Copy.Width(), 3);
+    EXPECT_EQ(Copy.Height(), 2);
+    EXPECT_EQ(Copy.Quality(), aqHigh);
+    EXPECT_EQ(Copy.Scale(), 4);
+    EXPECT_EQ(Copy.RowStride(), 4);
+    Copy.ScanLine(0)[0] = 99;
+    EXPECT_EQ(Source.ScanLine(0)[0], 1);
+    EXPECT_EQ(Copy.ScanLine(1)[2], 6);
+
+    TBrush Brush;
+    EXPECT_THROW(Copy.Assign(&Brush), EConvertError);
+}
+
+TEST_F(MaskWithCanvas, RenderFillsAMaskOfTheMeasuredSizeAtEachQuality) {
+    for (const auto& [Quality, Full] :
+         {std::pair{aqHigh, 255}, {aqNormal, 254}, {aqLow, 255}, {aqNone, 255}}) {
+        Drawer.SetQuality(Quality);
+        const TSize Size = Mask().MeasureText(u"Tessavane");
+        Mask().Render(u"Tessavane");
+        EXPECT_EQ(Mask().Width(), Size.cx);
+        EXPECT_EQ(Mask().Height(), Size.cy);
+        EXPECT_EQ(MaxCoverage(), Full) << int(Quality);
+        EXPECT_EQ(Mask().RasterStride(), (Size.cx * Mask().Scale() + 3) / 4 * 4);
+    }
+}
+
+TEST_F(MaskWithCanvas, MeasuresTheSupersampledTextScaledDown) {
+    Drawer.SetQuality(aqHigh);
+    TLogFont Scaled = Target.Canvas().Font().LogFont();
+    Scaled.Height *= 4;
+    const TSize Big = TextExtentOf(Scaled, u"Tessavane");
+    EXPECT_EQ(Mask().MeasureText(u"Tessavane"), (TSize{(Big.cx + 3) / 4, (Big.cy + 3) / 4}));
+}
+
+TEST_F(MaskWithCanvas, ItalicTextIsWidenedByThreeTenthsOfACharacter) {
+    Target.Canvas().Font().SetStyle({fsItalic});
+    TLogFont Scaled = Target.Canvas().Font().LogFont();
+    Scaled.Height *= 3;
+    const TSize Unwidened = ScaleDownExtent(TextExtentOf(Scaled, u"Tessavane"), 3);
+    const TSize Italic = Mask().MeasureText(u"Tessavane");
+    EXPECT_EQ(Italic.cx, WidenItalic(Unwidened.cx, 9));
+    EXPECT_GT(Italic.cx, Unwidened.cx);
+    EXPECT_EQ(Italic.cy, Unwidened.cy);
+}
+
+TEST_F(MaskWithCanvas, RotatedTextGetsTheRotatedBoxAndIsDrawnInsideIt) {
+    const TSize Plain = Mask().MeasureText(u"Tessavane");
+    TLogFont Font = Target.Canvas().Font().LogFont();
+    Font.Escapement = 900;
+    Target.Canvas().Font().SetLogFont(Font);
+    TPoint Origin;
+    TSize Rotated;
+    Mask().MeasureRotated(u"Tessavane", Origin, Rotated);
+    const TRotatedBox Expected = RotatedBounds(Plain, std::numbers::pi / 2);
+    EXPECT_EQ(Rotated, Expected.Size);
+    EXPECT_EQ(Origin, Expected.Origin);
+    EXPECT_NEAR(Rotated.cx, Plain.cy, 1);
+    EXPECT_NEAR(Rotated.cy, Plain.cx, 1);
+
+    Mask().Render(u"Tessavane");
+    ASSERT_EQ(Mask().Width(), Rotated.cx);
+    ASSERT_EQ(Mask().Height(), Rotated.cy);
+    // The ink fills the box: lit rows near its top and its bottom.
+    const auto RowLit = [&](int32_t Y) {
+        const uint8_t* Row = Mask().ScanLine(Y);
+        return *std::max_element(Row, Row + Mask().Width()) > 128;
+    };
+    int32_t First = 0, Last = Mask().Height() - 1;
+    while (First < Mask().Height() && !RowLit(First))
+        ++First;
+    while (Last > 0 && !RowLit(Last))
+        --Last;
+    EXPECT_LT(First, 10);
+    EXPECT_GT(Last, Mask().Height() - 10);
+}
