@@ -107,12 +107,19 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     if (!HasSurface() || Text.empty())
         return;
     const TLogFont& LogFont = FFont.LogFont();
-    const QFont Font = ToQFont(LogFont);
+    // Grey rasters are coverage for the engine's own supersampling, so text on
+    // them is drawn without smoothing, as the desktop draws on palette bitmaps.
+    const bool Smooth =
+        LogFont.Quality != NONANTIALIASED_QUALITY && FSurface->format() != QImage::Format_Grayscale8;
+    TLogFont Description = LogFont;
+    if (!Smooth)
+        Description.Quality = NONANTIALIASED_QUALITY;
+    const QFont Font = ToQFont(Description);
     const QFontMetrics Metrics(Font);
     const QString String = ToQString(Text);
 
     QPainter Painter(FSurface);
-    Painter.setRenderHint(QPainter::TextAntialiasing, LogFont.Quality != NONANTIALIASED_QUALITY);
+    Painter.setRenderHint(QPainter::TextAntialiasing, Smooth);
     Painter.translate(X, Y);
     if (LogFont.Escapement != 0)
         Painter.rotate(-LogFont.Escapement / 10.0);

@@ -184,3 +184,25 @@ TEST(Canvas, DrawHonoursAlphaAndStretchDrawIsSmooth) {
     EXPECT_GT(Row[3 * 4], 0);
     EXPECT_LT(Row[3 * 4], 255);
 }
+
+// Grey rasters hold coverage for the engine's supersampling: text on them is
+// drawn unsmoothed, so every pixel is either the text or the background.
+TEST(Canvas, TextOnAGreyRasterIsNotSmoothed) {
+    TBitmap Grey;
+    Grey.SetPixelFormat(pf8bit);
+    Grey.SetSize(200, 60);
+    Grey.Canvas().Brush().SetColor(clBlack);
+    Grey.Canvas().FillRect(Rect(0, 0, 200, 60));
+    Grey.Canvas().Font().SetName(u"Arial");
+    Grey.Canvas().Font().SetHeight(-40);
+    Grey.Canvas().Font().SetColor(clWhite);
+    Grey.Canvas().TextOut(0, 0, u"Rosa");
+    int Lit = 0;
+    for (int32_t Y = 0; Y < 60; ++Y)
+        for (int32_t X = 0; X < 200; ++X) {
+            const uint8_t V = Grey.ScanLine(Y)[X];
+            ASSERT_TRUE(V == 0 || V == 255) << X << "," << Y << ": " << int(V);
+            Lit += V == 255;
+        }
+    EXPECT_GT(Lit, 500);
+}
