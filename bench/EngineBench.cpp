@@ -25,8 +25,8 @@ struct TTarget {
     TBitmap Bitmap;
 };
 
-void RenderAndBlend(benchmark::State& State, const UnicodeString& Text, int32_t Size,
-                    int32_t Width, int32_t Height, TAAQuality Quality) {
+void RenderAndBlend(benchmark::State& State, const UnicodeString& Text, int32_t Size, int32_t Width,
+                    int32_t Height, TAAQuality Quality) {
     TTarget Target(Size, Width, Height);
     TTextDrawer Drawer(&Target.Bitmap.Canvas());
     Drawer.SetQuality(Quality);

@@ -10,8 +10,7 @@
 #include <utility>
 
 TMaskBlender::TMaskBlender(TTextDrawer* Owner)
-    : FForeBmp(std::make_unique<TBitmap>()), FWorkBmp(std::make_unique<TBitmap>()),
-      FOwner(Owner) {
+    : FForeBmp(std::make_unique<TBitmap>()), FWorkBmp(std::make_unique<TBitmap>()), FOwner(Owner) {
     FForeBmp->SetPixelFormat(pf24bit);
     FWorkBmp->SetPixelFormat(pf24bit);
 }
@@ -30,8 +29,7 @@ TCanvas* TMaskBlender::OwnerCanvas() const {
     return FOwner != nullptr ? FOwner->Canvas() : nullptr;
 }
 
-void TMaskBlender::PrepareBackground(TCanvas& Canvas, int32_t X, int32_t Y,
-                                     const TTextMask& Mask) {
+void TMaskBlender::PrepareBackground(TCanvas& Canvas, int32_t X, int32_t Y, const TTextMask& Mask) {
     FWorkBmp->SetSize(Mask.Width(), Mask.Height());
     TCanvas& Work = FWorkBmp->Canvas();
     Work.Brush().Assign(&Canvas.Brush());
@@ -76,7 +74,7 @@ void TMaskBlender::BlendForeground(int32_t X, int32_t Y, uint8_t Alpha, const TT
     const TConstRasterView Fore = std::as_const(*FForeBmp).View();
     const TRasterView Work = FWorkBmp->View();
     for (int32_t Row = 0; Row < Coverage.Height; ++Row)
-        BlendForegroundThroughMask(Work.Row(Row), Coverage.Row(Row), Fore.Row(Row),
-                                   Coverage.Width, Weights);
+        BlendForegroundThroughMask(Work.Row(Row), Coverage.Row(Row), Fore.Row(Row), Coverage.Width,
+                                   Weights);
     CopyBack(*Canvas, X, Y);
 }

@@ -16,8 +16,8 @@ void ReduceBlocks4x4(const TConstRasterView& Raster, const TRasterView& Mask) {
         for (int32_t X = 0; X < Mask.Width; ++X) {
             const int32_t C = X * 4;
             const uint32_t Sum = uint32_t(R0[C]) + R0[C + 1] + R0[C + 2] + R0[C + 3] + R1[C] +
-                                 R1[C + 1] + R1[C + 2] + R1[C + 3] + R2[C] + R2[C + 1] +
-                                 R2[C + 2] + R2[C + 3] + R3[C] + R3[C + 1] + R3[C + 2] + R3[C + 3];
+                                 R1[C + 1] + R1[C + 2] + R1[C + 3] + R2[C] + R2[C + 1] + R2[C + 2] +
+                                 R2[C + 3] + R3[C] + R3[C + 1] + R3[C + 2] + R3[C + 3];
             Out[X] = static_cast<uint8_t>(Sum >> 4);
         }
     }

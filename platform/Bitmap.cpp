@@ -53,8 +53,7 @@ void TBitmap::Reallocate(int32_t Width, int32_t Height, TPixelFormat Format) {
                                    ? *FImage
                                    : FImage->convertToFormat(Image.format());
             const int Rows = std::min(Height, Old.height());
-            const qsizetype Bytes =
-                qsizetype(std::min(Width, Old.width())) * BytesPerPixel(Format);
+            const qsizetype Bytes = qsizetype(std::min(Width, Old.width())) * BytesPerPixel(Format);
             for (int Y = 0; Y < Rows; ++Y)
                 std::memcpy(Image.scanLine(Y), Old.constScanLine(Y), size_t(Bytes));
         }

@@ -24,9 +24,9 @@ QRect ToQRect(const TRect& Rect) {
 
 // Clips a copy of a Width x Height block from (SourceX, SourceY) to (DestX,
 // DestY) against both surfaces. Returns false when nothing is left.
-bool ClipBlock(int32_t& DestX, int32_t& DestY, int32_t& SourceX, int32_t& SourceY,
-               int32_t& Width, int32_t& Height, int32_t DestWidth, int32_t DestHeight,
-               int32_t SourceWidth, int32_t SourceHeight) {
+bool ClipBlock(int32_t& DestX, int32_t& DestY, int32_t& SourceX, int32_t& SourceY, int32_t& Width,
+               int32_t& Height, int32_t DestWidth, int32_t DestHeight, int32_t SourceWidth,
+               int32_t SourceHeight) {
     const auto ClipAxis = [](int32_t& Dest, int32_t& Source, int32_t& Length, int32_t DestLimit,
                              int32_t SourceLimit) {
         const int32_t Skip = std::max({0, -Dest, -Source});
@@ -109,8 +109,8 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     const TLogFont& LogFont = FFont.LogFont();
     // Grey rasters are coverage for the engine's own supersampling, so text on
     // them is drawn without smoothing, as the desktop draws on palette bitmaps.
-    const bool Smooth =
-        LogFont.Quality != NONANTIALIASED_QUALITY && FSurface->format() != QImage::Format_Grayscale8;
+    const bool Smooth = LogFont.Quality != NONANTIALIASED_QUALITY &&
+                        FSurface->format() != QImage::Format_Grayscale8;
     TLogFont Description = LogFont;
     if (!Smooth)
         Description.Quality = NONANTIALIASED_QUALITY;
@@ -124,9 +124,9 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     if (LogFont.Escapement != 0)
         Painter.rotate(-LogFont.Escapement / 10.0);
     if (FBrush.Style() == bsSolid)
-        Painter.fillRect(QRect(0, 0, Metrics.horizontalAdvance(String),
-                               Metrics.ascent() + Metrics.descent()),
-                         ToQColor(FBrush.Color()));
+        Painter.fillRect(
+            QRect(0, 0, Metrics.horizontalAdvance(String), Metrics.ascent() + Metrics.descent()),
+            ToQColor(FBrush.Color()));
     Painter.setFont(Font);
     Painter.setPen(ToQColor(FFont.Color()));
     Painter.drawText(QPoint(0, Metrics.ascent()), String);

@@ -53,9 +53,15 @@ constexpr TColor clMenuBar = clSystemColor | 30;
 // value is returned as it is.
 TColor ColorToRGB(TColor Color);
 
-constexpr uint8_t GetRValue(TColor Color) { return static_cast<uint8_t>(Color); }
-constexpr uint8_t GetGValue(TColor Color) { return static_cast<uint8_t>(Color >> 8); }
-constexpr uint8_t GetBValue(TColor Color) { return static_cast<uint8_t>(Color >> 16); }
+constexpr uint8_t GetRValue(TColor Color) {
+    return static_cast<uint8_t>(Color);
+}
+constexpr uint8_t GetGValue(TColor Color) {
+    return static_cast<uint8_t>(Color >> 8);
+}
+constexpr uint8_t GetBValue(TColor Color) {
+    return static_cast<uint8_t>(Color >> 16);
+}
 constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) {
     return static_cast<TColor>(R | (G << 8) | (B << 16));
 }

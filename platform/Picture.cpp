@@ -10,9 +10,8 @@
 namespace {
 
 [[noreturn]] void Refuse(const QString& FileName, const QString& Reason) {
-    throw EInvalidGraphic(QStringLiteral("Cannot read picture \"%1\": %2")
-                              .arg(FileName, Reason)
-                              .toStdString());
+    throw EInvalidGraphic(
+        QStringLiteral("Cannot read picture \"%1\": %2").arg(FileName, Reason).toStdString());
 }
 
 bool IsMetafile(const QString& FileName) {

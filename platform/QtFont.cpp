@@ -50,10 +50,10 @@ UnicodeString FromUtf8(const std::string& Text) {
 QFont ToQFont(const TLogFont& LogFont) {
     QFont Font(ToQString(LogFont.FaceName));
     Font.setHintingPreference(QFont::PreferNoHinting);
-    Font.setStyleStrategy(LogFont.Quality == NONANTIALIASED_QUALITY
-                              ? QFont::NoAntialias
-                              : QFont::StyleStrategy(QFont::PreferAntialias |
-                                                     QFont::NoSubpixelAntialias));
+    Font.setStyleStrategy(
+        LogFont.Quality == NONANTIALIASED_QUALITY
+            ? QFont::NoAntialias
+            : QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     Font.setWeight(static_cast<QFont::Weight>(
         std::clamp(LogFont.Weight == 0 ? FW_NORMAL : LogFont.Weight, 1, 1000)));
     Font.setItalic(LogFont.Italic != 0);
@@ -64,8 +64,7 @@ QFont ToQFont(const TLogFont& LogFont) {
         const int Average = QFontMetrics(Font).averageCharWidth();
         if (Average > 0)
             Font.setStretch(std::clamp(
-                static_cast<int>(std::lround(100.0 * std::abs(LogFont.Width) / Average)), 1,
-                4000));
+                static_cast<int>(std::lround(100.0 * std::abs(LogFont.Width) / Average)), 1, 4000));
     }
     return Font;
 }

@@ -10,7 +10,8 @@ TEST(PixelMath, MixChannelMatchesFloorDivisionOnEveryInput) {
                 const int Expected = P + int(std::floor((S - P) * W / 256.0));
                 const int Actual = MixChannel(uint8_t(P), uint8_t(S), uint32_t(W));
                 if (Actual != Expected)
-                    FAIL() << "p " << P << " s " << S << " w " << W << ": " << Actual << " != " << Expected;
+                    FAIL() << "p " << P << " s " << S << " w " << W << ": " << Actual
+                           << " != " << Expected;
             }
 }
 

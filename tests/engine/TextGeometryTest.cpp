@@ -12,10 +12,10 @@ TEST(TextGeometry, SupersampledExtentsScaleDownRoundingUp) {
 }
 
 TEST(TextGeometry, ItalicWideningRoundsHalvesToEven) {
-    EXPECT_EQ(WidenItalic(35, 1), 45);   // 10.5 rounds to 10
+    EXPECT_EQ(WidenItalic(35, 1), 45); // 10.5 rounds to 10
     EXPECT_EQ(WidenItalic(100, 10), 103);
-    EXPECT_EQ(WidenItalic(50, 0), 50);   // an empty text is not widened
-    EXPECT_EQ(WidenItalic(25, 1), 33);   // 7.5 rounds to 8
+    EXPECT_EQ(WidenItalic(50, 0), 50); // an empty text is not widened
+    EXPECT_EQ(WidenItalic(25, 1), 33); // 7.5 rounds to 8
 }
 
 TEST(TextGeometry, RotatedBoundsTurnTheBoxAboutItsCentre) {
@@ -30,8 +30,7 @@ TEST(TextGeometry, RotatedBoundsTurnTheBoxAboutItsCentre) {
         {90, {100, 20}, {20, 100}, {0, 100}},   // reference point bottom-left, running up
         {-90, {100, 20}, {20, 100}, {20, 0}},   // top-right, running down
         {180, {100, 20}, {100, 20}, {100, 20}}, // bottom-right, upside down
-        {270, {100, 20}, {20, 100}, {20, 0}},
-        {45, {100, 20}, {84, 84}, {0, 70}},
+        {270, {100, 20}, {20, 100}, {20, 0}},   {45, {100, 20}, {84, 84}, {0, 70}},
     };
     for (const Case& C : Cases) {
         const TRotatedBox Box = RotatedBounds(C.Size, C.Degrees * Pi / 180);

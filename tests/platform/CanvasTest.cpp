@@ -1,5 +1,5 @@
-#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Bitmap.h"
 #include "platform/Graphic.h"
 
 #include <QImage>
@@ -62,15 +62,30 @@ TEST(Canvas, BlockCopiesAreClippedToBothSurfaces) {
     };
     // Source 3 x 3 holds 100 + 10 y + x; destination 4 x 4 starts at 0.
     const Case Cases[] = {
-        {"inside", 1, 1, Rect(0, 0, 2, 2),
+        {"inside",
+         1,
+         1,
+         Rect(0, 0, 2, 2),
          {{0, 0, 0, 0}, {0, 100, 101, 0}, {0, 110, 111, 0}, {0, 0, 0, 0}}},
-        {"past the destination's right and bottom", 3, 3, Rect(0, 0, 3, 3),
+        {"past the destination's right and bottom",
+         3,
+         3,
+         Rect(0, 0, 3, 3),
          {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 100}}},
-        {"before the destination's left and top", -1, -2, Rect(0, 0, 3, 3),
+        {"before the destination's left and top",
+         -1,
+         -2,
+         Rect(0, 0, 3, 3),
          {{121, 122, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"source rectangle leaving the source", 0, 0, Rect(2, 1, 6, 5),
+        {"source rectangle leaving the source",
+         0,
+         0,
+         Rect(2, 1, 6, 5),
          {{112, 0, 0, 0}, {122, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"source rectangle before the source", 0, 0, Rect(-1, -1, 2, 2),
+        {"source rectangle before the source",
+         0,
+         0,
+         Rect(-1, -1, 2, 2),
          {{0, 0, 0, 0}, {0, 100, 101, 0}, {0, 110, 111, 0}, {0, 0, 0, 0}}},
     };
     for (const Case& C : Cases) {
@@ -82,7 +97,8 @@ TEST(Canvas, BlockCopiesAreClippedToBothSurfaces) {
         Dest.Canvas().BlockCopy(C.X, C.Y, Source.Canvas(), C.Source);
         for (int Y = 0; Y < 4; ++Y)
             for (int X = 0; X < 4; ++X)
-                EXPECT_EQ(Dest.ScanLine(Y)[X], C.Expected[Y][X]) << C.Name << " at " << X << "," << Y;
+                EXPECT_EQ(Dest.ScanLine(Y)[X], C.Expected[Y][X])
+                    << C.Name << " at " << X << "," << Y;
     }
 }
 

@@ -1,5 +1,5 @@
-#include "platform/Exceptions.h"
 #include "platform/Picture.h"
+#include "platform/Exceptions.h"
 
 #include <QFile>
 #include <QImage>
