@@ -6,11 +6,28 @@
 
 namespace {
 
-// Text masks are mostly empty: skip eight uncovered pixels at a time.
 inline bool EightUncovered(const uint8_t* Mask) {
     uint64_t Word;
     std::memcpy(&Word, Mask, sizeof Word);
     return Word == 0;
+}
+
+// Calls Blend(index, weight) for every pixel of non-zero weight. Text masks
+// are mostly empty, so eight uncovered pixels are skipped at a time.
+template <class Blend>
+inline void ForEachWeightedPixel(const uint8_t* Mask, int32_t Width, const TWeightTable& Weights,
+                                 Blend&& BlendPixel) {
+    int32_t I = 0;
+    while (I < Width) {
+        if (I + 8 <= Width && EightUncovered(Mask + I)) {
+            I += 8;
+            continue;
+        }
+        const uint32_t W = Weights[Mask[I]];
+        if (W != 0)
+            BlendPixel(I, W);
+        ++I;
+    }
 }
 
 } // namespace
@@ -25,47 +42,33 @@ TWeightTable MakeWeightTable(uint32_t Alpha) {
 
 void BlendSolidThroughMask(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
                            const TWeightTable& Weights, uint8_t Blue, uint8_t Green, uint8_t Red) {
-    int32_t I = 0;
-    while (I < Width) {
-        if (I + 8 <= Width && EightUncovered(Mask + I)) {
-            I += 8;
-            continue;
-        }
-        const uint32_t W = Weights[Mask[I]];
+    ForEachWeightedPixel(Mask, Width, Weights, [=](int32_t I, uint32_t W) {
         uint8_t* P = Dest + I * 3;
         if (W == 255) {
             P[0] = Blue;
             P[1] = Green;
             P[2] = Red;
-        } else if (W != 0) {
+        } else {
             P[0] = MixChannel(P[0], Blue, W);
             P[1] = MixChannel(P[1], Green, W);
             P[2] = MixChannel(P[2], Red, W);
         }
-        ++I;
-    }
+    });
 }
 
 void BlendForegroundThroughMask(uint8_t* Dest, const uint8_t* Mask, const uint8_t* Fore,
                                 int32_t Width, const TWeightTable& Weights) {
-    int32_t I = 0;
-    while (I < Width) {
-        if (I + 8 <= Width && EightUncovered(Mask + I)) {
-            I += 8;
-            continue;
-        }
-        const uint32_t W = Weights[Mask[I]];
+    ForEachWeightedPixel(Mask, Width, Weights, [=](int32_t I, uint32_t W) {
         uint8_t* P = Dest + I * 3;
         const uint8_t* F = Fore + I * 3;
         if (W == 255) {
             P[0] = F[0];
             P[1] = F[1];
             P[2] = F[2];
-        } else if (W != 0) {
+        } else {
             P[0] = MixChannel(P[0], F[0], W);
             P[1] = MixChannel(P[1], F[1], W);
             P[2] = MixChannel(P[2], F[2], W);
         }
-        ++I;
-    }
+    });
 }

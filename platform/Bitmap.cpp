@@ -47,7 +47,8 @@ void TBitmap::Reallocate(int32_t Width, int32_t Height, TPixelFormat Format) {
             throw EOutOfResources("Out of system resources: cannot create a bitmap of " +
                                   std::to_string(Width) + " x " + std::to_string(Height) +
                                   " pixels");
-        Image.fill(Qt::white);
+        // White in every format; memset, as QImage::fill would start threads.
+        std::memset(Image.bits(), 0xFF, size_t(Image.sizeInBytes()));
         if (!FImage->isNull()) {
             const QImage Old = FImage->format() == Image.format()
                                    ? *FImage
@@ -113,7 +114,8 @@ void TBitmap::Assign(const TPersistent* Source) {
     if (const auto* Graphic = dynamic_cast<const TGraphic*>(Source)) {
         // Another kind of picture: take its pixels, flattened onto white.
         QImage Image(Graphic->Width(), Graphic->Height(), ToQImageFormat(FPixelFormat));
-        Image.fill(Qt::white);
+        if (!Image.isNull())
+            std::memset(Image.bits(), 0xFF, size_t(Image.sizeInBytes()));
         FWidth = Graphic->Width();
         FHeight = Graphic->Height();
         *FImage = std::move(Image);

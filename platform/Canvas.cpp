@@ -40,6 +40,34 @@ bool ClipBlock(int32_t& DestX, int32_t& DestY, int32_t& SourceX, int32_t& Source
            ClipAxis(DestY, SourceY, Height, DestHeight, SourceHeight);
 }
 
+// Fills Area (inside the surface) with Color row by row. QImage::fill hands
+// large images to a thread pool, which costs more than it saves here.
+void FillSolid(QImage& Surface, const QRect& Area, TColor Color) {
+    const TColor Rgb = ColorToRGB(Color);
+    const uint8_t Blue = GetBValue(Rgb), Green = GetGValue(Rgb), Red = GetRValue(Rgb);
+    const int Left = Area.left();
+    const int Width = Area.width();
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
+        uint8_t* Row = Surface.scanLine(Y);
+        switch (Surface.format()) {
+        case QImage::Format_Grayscale8:
+            std::memset(Row + Left, qGray(Red, Green, Blue), size_t(Width));
+            break;
+        case QImage::Format_BGR888:
+            for (uint8_t* P = Row + Left * 3; P < Row + (Left + Width) * 3; P += 3) {
+                P[0] = Blue;
+                P[1] = Green;
+                P[2] = Red;
+            }
+            break;
+        default: {
+            auto* P = reinterpret_cast<uint32_t*>(Row) + Left;
+            std::fill(P, P + Width, qRgb(Red, Green, Blue));
+        }
+        }
+    }
+}
+
 } // namespace
 
 TCanvas::TCanvas(QImage* Surface) : FSurface(Surface) {}
@@ -62,6 +90,11 @@ void TCanvas::FillRect(const TRect& Rect) {
     const QRect Area = ToQRect(Rect).intersected(FSurface->rect());
     if (Area.isEmpty())
         return;
+    if (FSurface->format() == QImage::Format_Grayscale8 ||
+        FSurface->format() == QImage::Format_BGR888 || FSurface->format() == QImage::Format_RGB32) {
+        FillSolid(*FSurface, Area, FBrush.Color());
+        return;
+    }
     QPainter Painter(FSurface);
     Painter.setCompositionMode(QPainter::CompositionMode_Source);
     Painter.fillRect(Area, ToQColor(FBrush.Color()));
