@@ -46,17 +46,22 @@ TEST_F(PictureFiles, LoadsRasterFormatsAndTellsIconsApart) {
     ASSERT_TRUE(Image.save(Path("p.bmp")));
     ASSERT_TRUE(Image.save(Path("p.jpg")));
     ASSERT_TRUE(Image.save(Path("p.ico")));
+    // Qt reads GIF but cannot write it: a 5 x 3 GIF89a, one colour, by hand.
+    Write(Path("p.gif"),
+          QByteArray("GIF89a\x05\x00\x03\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                     "\x2c\x00\x00\x00\x00\x05\x00\x03\x00\x00\x02\x03\x84\x8f\x59\x00\x3b",
+                     36));
 
     int Changes = 0;
     Picture.OnChange = [&](TPicture&) { ++Changes; };
-    for (const char* Name : {"p.png", "p.bmp", "p.jpg", "p.ico"}) {
+    for (const char* Name : {"p.png", "p.bmp", "p.jpg", "p.ico", "p.gif"}) {
         Picture.LoadFromFile(U(Path(Name)));
         ASSERT_NE(Picture.Graphic(), nullptr) << Name;
         EXPECT_EQ(Picture.Width(), 5) << Name;
         EXPECT_EQ(Picture.Height(), 3) << Name;
         EXPECT_EQ(Picture.Graphic()->IsIcon(), std::string(Name) == "p.ico") << Name;
     }
-    EXPECT_EQ(Changes, 4);
+    EXPECT_EQ(Changes, 5);
 }
 
 TEST_F(PictureFiles, LoadsScalableVectorGraphics) {
