@@ -6,3 +6,8 @@
 #include "engine/Quality.h"
 #include "engine/TextDrawer.h"
 #include "engine/TextMask.h"
+#include "engine/EffectDrawer.h"
+#include "engine/EffectTypes.h"
+#include "engine/GraphicDrawing.h"
+#include "engine/Random.h"
+#include "engine/TextEffect.h"

@@ -50,6 +50,17 @@ public:
     uint8_t* ScanLineOf(int32_t Row, uint8_t* Data) const;
     const uint8_t* ScanLineOf(int32_t Row, const uint8_t* Data) const;
 
+    // Filters: they reshape the coverage in place, never the size.
+    // Each interior pixel becomes the strength of the local change of coverage.
+    void Outline();
+    // Each pixel moves towards the mean of its clamped 5 x 5 neighbourhood.
+    void Blur(uint8_t Strength);
+    // Each pixel takes the value of a randomly displaced one; EInvalidLine on
+    // a mask without rows.
+    void Spray(int32_t Range);
+    void HorzMirror();
+    void VertMirror();
+
     // Rows from the top, for pixel loops.
     TRasterView View();
     TConstRasterView View() const;
@@ -61,6 +72,8 @@ public:
 
 private:
     TCanvas* OwnerCanvas() const;
+    // A copy of the coverage bytes, for filters that read neighbours.
+    std::unique_ptr<uint8_t[]> CopyBuffer() const;
     TBitmap& CreateWorkBitmap();
     void FreeWorkBitmap();
 

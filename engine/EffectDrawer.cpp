@@ -1,0 +1,263 @@
+#include "engine/EffectDrawer.h"
+
+#include "engine/GraphicDrawing.h"
+#include "engine/MaskBlender.h"
+#include "engine/Random.h"
+#include "engine/TextMask.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Picture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Makes a copy of the canvas font, rotated by Angle degrees, current for the
+// guard's lifetime; with Angle 0 the font is not touched.
+class TRotatedFont {
+public:
+    TRotatedFont(TCanvas& Canvas, TAngle Angle) : FCanvas(Canvas) {
+        if (Angle == 0)
+            return;
+        FKept = std::make_unique<TFont>();
+        FKept->Assign(&Canvas.Font());
+        TLogFont Rotated = Canvas.Font().LogFont();
+        Rotated.Escapement = int32_t(Angle) * 10;
+        Canvas.Font().SetLogFont(Rotated);
+    }
+    ~TRotatedFont() {
+        if (FKept)
+            FCanvas.Font().Assign(FKept.get());
+    }
+    TRotatedFont(const TRotatedFont&) = delete;
+    TRotatedFont& operator=(const TRotatedFont&) = delete;
+
+private:
+    TCanvas& FCanvas;
+    std::unique_ptr<TFont> FKept;
+};
+
+// Puts a brush's style back however the drawing ends.
+class TBrushStyleKeeper {
+public:
+    explicit TBrushStyleKeeper(TBrush& Brush) : FBrush(Brush), FStyle(Brush.Style()) {}
+    ~TBrushStyleKeeper() { FBrush.SetStyle(FStyle); }
+    TBrushStyleKeeper(const TBrushStyleKeeper&) = delete;
+    TBrushStyleKeeper& operator=(const TBrushStyleKeeper&) = delete;
+
+private:
+    TBrush& FBrush;
+    TBrushStyle FStyle;
+};
+
+uint8_t ClampByte(int32_t Value) {
+    return static_cast<uint8_t>(std::clamp(Value, 0, 255));
+}
+
+// A channel moved by a noise draw: Random(Range) - Range div 2, clamped.
+uint8_t WithNoise(uint8_t Channel, uint32_t Range) {
+    return ClampByte(int32_t(Channel) + int32_t(Random(Range)) - int32_t(Range / 2));
+}
+
+} // namespace
+
+TEffectDrawer::TEffectDrawer(TCanvas* Canvas)
+    : TTextDrawer(Canvas), FEffect(std::make_unique<TTextEffect>()) {}
+
+TEffectDrawer::~TEffectDrawer() = default;
+
+TSize TEffectDrawer::TextExtent(const UnicodeString& Text) {
+    TSize Extent;
+    if (Canvas() != nullptr) {
+        const TRotatedFont Rotated(*Canvas(), FEffect->Angle());
+        Extent = TTextDrawer::TextExtent(Text);
+    }
+    const TTextShadow& Shadow = FEffect->Shadow();
+    if (Shadow.Enabled()) {
+        Extent.cx += std::abs(Shadow.OffsetX());
+        Extent.cy += std::abs(Shadow.OffsetY());
+    }
+    return Extent;
+}
+
+TPoint TEffectDrawer::TextOrigin() const {
+    const TTextShadow& Shadow = FEffect->Shadow();
+    if (!Shadow.Enabled())
+        return TPoint{0, 0};
+    return TPoint{std::max(-Shadow.OffsetX(), 0), std::max(-Shadow.OffsetY(), 0)};
+}
+
+TPoint TEffectDrawer::ShadowOrigin() const {
+    const TTextShadow& Shadow = FEffect->Shadow();
+    if (!Shadow.Enabled())
+        return TPoint{0, 0};
+    return TPoint{std::max<int32_t>(Shadow.OffsetX(), 0), std::max<int32_t>(Shadow.OffsetY(), 0)};
+}
+
+void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
+    TCanvas* Target = Canvas();
+    if (Target == nullptr || Text.empty())
+        return;
+    const TRotatedFont Rotated(*Target, FEffect->Angle());
+    const TPoint TextAt{X + TextOrigin().X, Y + TextOrigin().Y};
+    const TPoint ShadowAt{X + ShadowOrigin().X, Y + ShadowOrigin().Y};
+
+    TTextMask& Coverage = Mask();
+    Coverage.Render(Text);
+    if (FEffect->Outline())
+        Coverage.Outline();
+    if (FEffect->Spray() > 0)
+        Coverage.Spray(FEffect->Spray());
+    if (FEffect->HorzMirror())
+        Coverage.HorzMirror();
+    if (FEffect->VertMirror())
+        Coverage.VertMirror();
+
+    // The shadow switches the brush to clear so the text is blended over it;
+    // the style is put back even when a later step fails.
+    const TBrushStyleKeeper KeptStyle(Target->Brush());
+    const TTextShadow& Shadow = FEffect->Shadow();
+    if (Shadow.Enabled()) {
+        TTextMask ShadowMask(this);
+        ShadowMask.Assign(&Coverage);
+        if (Shadow.Blur() > 0)
+            ShadowMask.Blur(Shadow.Blur());
+        const uint32_t Alpha = uint32_t(FEffect->Alpha()) * Shadow.Alpha() / 100;
+        Blend().BlendColor(ShadowAt.X, ShadowAt.Y, Shadow.Color(), TAlpha(std::min(Alpha, 100u)),
+                           ShadowMask);
+        Target->Brush().SetStyle(bsClear);
+    }
+    if (FEffect->Blur() > 0)
+        Coverage.Blur(FEffect->Blur());
+
+    const TGraphic* Picture = FEffect->Texture().Picture().Graphic();
+    if (FEffect->Texture().Enabled() && Picture != nullptr && !Picture->Empty()) {
+        FillTexture();
+        if (FEffect->Noise() > 0)
+            AddNoise(FEffect->Noise());
+        Blend().BlendForeground(TextAt.X, TextAt.Y, FEffect->Alpha(), Coverage);
+    } else if (FEffect->Gradual().Enabled()) {
+        FillGradual();
+        if (FEffect->Noise() > 0)
+            AddNoise(FEffect->Noise());
+        Blend().BlendForeground(TextAt.X, TextAt.Y, FEffect->Alpha(), Coverage);
+    } else if (FEffect->Noise() > 0) {
+        FillNoise();
+        Blend().BlendForeground(TextAt.X, TextAt.Y, FEffect->Alpha(), Coverage);
+    } else {
+        Blend().BlendColor(TextAt.X, TextAt.Y, Target->Font().Color(), FEffect->Alpha(), Coverage);
+    }
+}
+
+void TEffectDrawer::FillGradual() {
+    const TTextGradual& Gradual = FEffect->Gradual();
+    if (Canvas() == nullptr || !Gradual.Enabled())
+        return;
+    const int32_t Width = Mask().Width();
+    const int32_t Height = Mask().Height();
+    TBitmap& Fore = Blend().ForeBmp();
+    Fore.SetSize(Width, Height);
+
+    const TGradualStyle Style = Gradual.Style();
+    const bool Horizontal =
+        Style == gsLeftToRight || Style == gsRightToLeft || Style == gsCenterToLR;
+    const bool Centred = Style == gsCenterToLR || Style == gsCenterToTB;
+    const int32_t Count = Horizontal ? Width : Height;
+    const int32_t Steps = Centred ? (Count + 1) / 2 : Count;
+    const bool Forward = Style == gsLeftToRight || Style == gsTopToBottom;
+    const TColor First = ColorToRGB(Forward ? Gradual.StartColor() : Gradual.EndColor());
+    const TColor Second = ColorToRGB(Forward ? Gradual.EndColor() : Gradual.StartColor());
+
+    // Blue, green, red per pixel; the ramp never reaches the second colour.
+    std::vector<uint8_t> Line(size_t(std::max(Count, 0)) * 3);
+    const int32_t From[3] = {GetBValue(First), GetGValue(First), GetRValue(First)};
+    const int32_t To[3] = {GetBValue(Second), GetGValue(Second), GetRValue(Second)};
+    for (int32_t I = 0; I < Steps; ++I)
+        for (int Channel = 0; Channel < 3; ++Channel)
+            Line[size_t(I) * 3 + Channel] =
+                uint8_t(From[Channel] + (To[Channel] - From[Channel]) * I / Steps);
+    if (Centred)
+        for (int32_t F = 0; F < Steps; ++F)
+            std::memcpy(&Line[size_t(Count - 1 - F) * 3], &Line[size_t(F) * 3], 3);
+
+    const TRasterView Rows = Fore.View();
+    for (int32_t Row = 0; Row < Height; ++Row) {
+        uint8_t* Pixels = Rows.Row(Row);
+        if (Horizontal) {
+            std::memcpy(Pixels, Line.data(), Line.size());
+            continue;
+        }
+        const uint8_t* Colour = &Line[size_t(Row) * 3];
+        for (int32_t X = 0; X < Width; ++X)
+            std::memcpy(Pixels + X * 3, Colour, 3);
+    }
+}
+
+void TEffectDrawer::FillNoise() {
+    TBitmap& Fore = Blend().ForeBmp();
+    Fore.SetSize(Mask().Width(), Mask().Height());
+    const TColor Colour = Canvas() != nullptr ? ColorToRGB(Canvas()->Font().Color()) : clBlack;
+    const uint32_t Range = FEffect->Noise();
+    const TRasterView Rows = Fore.View();
+    for (int32_t Row = 0; Row < Rows.Height; ++Row) {
+        uint8_t* Pixel = Rows.Row(Row);
+        for (int32_t X = 0; X < Rows.Width; ++X, Pixel += 3) {
+            const uint8_t Red = WithNoise(GetRValue(Colour), Range);
+            const uint8_t Green = WithNoise(GetGValue(Colour), Range);
+            const uint8_t Blue = WithNoise(GetBValue(Colour), Range);
+            Pixel[0] = Blue;
+            Pixel[1] = Green;
+            Pixel[2] = Red;
+        }
+    }
+}
+
+void TEffectDrawer::AddNoise(uint32_t Range) {
+    TBitmap& Fore = Blend().ForeBmp();
+    const TRasterView Rows = Fore.View();
+    const int32_t Bytes = Rows.Width * BytesPerPixel(Fore.PixelFormat());
+    for (int32_t Row = 0; Row < Rows.Height; ++Row) {
+        uint8_t* Byte = Rows.Row(Row);
+        for (int32_t I = 0; I < Bytes; ++I)
+            Byte[I] = WithNoise(Byte[I], Range);
+    }
+}
+
+void TEffectDrawer::FillTexture() {
+    const TTextTexture& Texture = FEffect->Texture();
+    if (Canvas() == nullptr || !Texture.Enabled())
+        return;
+    const int32_t Width = Mask().Width();
+    const int32_t Height = Mask().Height();
+    TBitmap& Fore = Blend().ForeBmp();
+    Fore.SetSize(Width, Height);
+    TCanvas& Surface = Fore.Canvas();
+    Surface.Brush().SetStyle(bsSolid);
+    Surface.Brush().SetColor(Canvas()->Font().Color());
+    Surface.FillRect(Rect(0, 0, Width, Height));
+
+    const TGraphic* Graphic = Texture.Picture().Graphic();
+    if (Graphic == nullptr)
+        return;
+    switch (Texture.Mode()) {
+    case tmTiled:
+        TileGraphic(Surface, Rect(0, 0, Width, Height), Graphic);
+        break;
+    case tmStretched:
+        StretchDrawGraphic(Surface, Rect(0, 0, Width, Height), Graphic, Surface.Font().Color());
+        break;
+    case tmCenter:
+        Surface.Draw((Width - Graphic->Width()) / 2, (Height - Graphic->Height()) / 2, *Graphic);
+        break;
+    case tmNormal:
+        Surface.Draw(0, 0, *Graphic);
+        break;
+    }
+}
+
+void TEffectDrawer::TileGraphic(TCanvas& Target, const TRect& Area, const TGraphic* Graphic) {
+    ::TileGraphic(Target, Area, Graphic);
+}
