@@ -19,8 +19,7 @@ void TNotifyObject::Assign(const TPersistent* Source) {
     TPersistent::Assign(Source);
 }
 
-TEnabledObject::TEnabledObject(TChangedProc ChangedProc)
-    : TNotifyObject(std::move(ChangedProc)) {}
+TEnabledObject::TEnabledObject(TChangedProc ChangedProc) : TNotifyObject(std::move(ChangedProc)) {}
 
 void TEnabledObject::SetEnabled(bool Value) {
     if (Value == FEnabled)

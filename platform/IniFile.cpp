@@ -38,9 +38,8 @@ std::optional<int32_t> ParseIniInteger(const UnicodeString& Text) {
     const uint64_t Limit = Hex ? 0xFFFFFFFFull : (Negative ? 0x80000000ull : 0x7FFFFFFFull);
     uint64_t Value = 0;
     for (; I < Text.size(); ++I) {
-        const int Digit = Hex ? HexDigit(Text[I]) : (Text[I] >= u'0' && Text[I] <= u'9'
-                                                        ? Text[I] - u'0'
-                                                        : -1);
+        const int Digit =
+            Hex ? HexDigit(Text[I]) : (Text[I] >= u'0' && Text[I] <= u'9' ? Text[I] - u'0' : -1);
         if (Digit < 0)
             return std::nullopt;
         Value = Value * (Hex ? 16 : 10) + uint64_t(Digit);

@@ -18,8 +18,7 @@ public:
     virtual void WriteString(const UnicodeString& Section, const UnicodeString& Ident,
                              const UnicodeString& Value) = 0;
 
-    int32_t ReadInteger(const UnicodeString& Section, const UnicodeString& Ident,
-                        int32_t Default);
+    int32_t ReadInteger(const UnicodeString& Section, const UnicodeString& Ident, int32_t Default);
     void WriteInteger(const UnicodeString& Section, const UnicodeString& Ident, int32_t Value);
     bool ReadBool(const UnicodeString& Section, const UnicodeString& Ident, bool Default);
     void WriteBool(const UnicodeString& Section, const UnicodeString& Ident, bool Value);
