@@ -1,0 +1,30 @@
+#include "app/Application.h"
+
+#include <QMessageBox>
+#include <QMetaObject>
+
+#include <exception>
+
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
+    setApplicationName(QStringLiteral("Tessavane"));
+    setApplicationDisplayName(QStringLiteral("Tessavane"));
+}
+
+bool TApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& Error) {
+        ShowError(QString::fromUtf8(Error.what()));
+    } catch (...) {
+        ShowError(tr("An unknown error occurred."));
+    }
+    return false;
+}
+
+void TApplication::ShowError(const QString& Message) {
+    // Shown from the event loop, not from inside the event that failed
+    // (which may have been a paint).
+    QMetaObject::invokeMethod(
+        this, [Message] { QMessageBox::critical(nullptr, QStringLiteral("Tessavane"), Message); },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,421 @@
+#include "app/MainForms.h"
+
+#include "app/ColorSwatch.h"
+#include "app/DisplayColor.h"
+#include "app/FontListDelegate.h"
+#include "app/LabelHost.h"
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+#include "platform/Picture.h"
+#include "ui_MainForms.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sets a flag for the lifetime of the guard.
+class TUpdatingGuard {
+public:
+    explicit TUpdatingGuard(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TUpdatingGuard() { FFlag = false; }
+    TUpdatingGuard(const TUpdatingGuard&) = delete;
+    TUpdatingGuard& operator=(const TUpdatingGuard&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+// The gradient list in item order, and what no selection means.
+constexpr TGradualStyle GradualStyles[] = {gsLeftToRight, gsRightToLeft, gsTopToBottom,
+                                           gsBottomToTop, gsCenterToLR,  gsCenterToTB};
+constexpr TGradualStyle NoGradualStyle = gsCenterToTB;
+// The texture list: "Normal", "Tile", "Stretched", "Center".
+constexpr TTextureMode TextureModes[] = {tmNormal, tmTiled, tmStretched, tmCenter};
+constexpr TTextureMode NoTextureMode = tmNormal;
+
+TGradualStyle GradualStyleAt(int Index) {
+    return Index >= 0 && Index < 6 ? GradualStyles[Index] : NoGradualStyle;
+}
+
+TTextureMode TextureModeAt(int Index) {
+    return Index >= 0 && Index < 4 ? TextureModes[Index] : NoTextureMode;
+}
+
+template <class T, size_t N> int IndexOf(const T (&Values)[N], T Value) {
+    const auto Found = std::find(std::begin(Values), std::end(Values), Value);
+    return Found == std::end(Values) ? -1 : int(Found - std::begin(Values));
+}
+
+void SetStyle(TFont& Font, TFontStyle Style, bool On) {
+    TFontStyles Styles = Font.Style();
+    if (On)
+        Styles.Include(Style);
+    else
+        Styles.Exclude(Style);
+    Font.SetStyle(Styles);
+}
+
+QString GuidePath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("UserGuide.html"));
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
+    : QWidget(Parent), FUi(std::make_unique<Ui::TMainForm>()) {
+    FUi->setupUi(this);
+    ReportError = [this](const QString& Message) {
+        QMessageBox::warning(this, windowTitle(), Message);
+    };
+    FPreviewLabel = Factory ? Factory() : std::make_unique<TEffectLabel>();
+    FormCreate();
+
+    Ui::TMainForm& Ui = *FUi;
+    for (QWidget* Control : std::initializer_list<QWidget*>{Ui.ImagePanel, Ui.Image})
+        Control->installEventFilter(this);
+    QPalette White = Ui.ImagePanel->palette();
+    for (QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        White.setColor(Group, QPalette::Window, Qt::white);
+    Ui.ImagePanel->setPalette(White);
+    // The effect switches sit on their group's top edge, as wide as their text.
+    for (QCheckBox* Box : {Ui.ShadowCheckBox, Ui.GradualCheckBox, Ui.TextureCheckBox}) {
+        Box->resize(Box->sizeHint());
+        Box->raise();
+    }
+    connect(Ui.TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
+    connect(Ui.FontCombox, &QComboBox::currentIndexChanged, this, &TMainForm::TextEditChange);
+    for (QCheckBox* Box :
+         {Ui.BoldCheckBox, Ui.ItalicCheckBox, Ui.UnderlineCheckBox, Ui.StrikeOutCheckBox,
+          Ui.OutlineCheckBox, Ui.HorzMirrorCheckBox, Ui.VertMirrorCheckBox})
+        connect(Box, &QCheckBox::toggled, this, &TMainForm::TextEditChange);
+    for (QSpinBox* Spin : {Ui.SizeSpinEdit, Ui.AngleSpinEdit, Ui.BlurSpinEdit, Ui.NoiseSpinEdit,
+                           Ui.AlphaSpinEdit, Ui.SpraySpinEdit, Ui.ShadowBlurSpinEdit,
+                           Ui.ShadowAlphaSpinEdit, Ui.OffsetXSpinEdit, Ui.OffsetYSpinEdit})
+        connect(Spin, &QSpinBox::valueChanged, this, &TMainForm::TextEditChange);
+    for (QComboBox* List : {Ui.GradualComboBox, Ui.TextureComboBox})
+        connect(List, &QComboBox::currentIndexChanged, this, &TMainForm::TextEditChange);
+    for (QCheckBox* Box : {Ui.ShadowCheckBox, Ui.GradualCheckBox, Ui.TextureCheckBox})
+        connect(Box, &QCheckBox::toggled, this, [this, Box] { ShadowCheckBoxClick(Box); });
+    connect(Ui.TransparentCheckBox, &QCheckBox::toggled, this,
+            &TMainForm::TransparentCheckBoxClick);
+    for (TColorSwatch* Swatch : {Ui.TextColorShape, Ui.BackgroundColorShape, Ui.ShadowColorShape,
+                                 Ui.StartColorShape, Ui.EndColorShape})
+        connect(Swatch, &TColorSwatch::MouseDown, this, &TMainForm::TextColorShapeMouseDown);
+    connect(Ui.FontButton, &QPushButton::clicked, this, &TMainForm::FontButtonClick);
+    connect(Ui.WebLabel, &QLabel::linkActivated, this, &TMainForm::WebLabelClick);
+    connect(Ui.CloseButton, &QPushButton::clicked, this, &TMainForm::CloseButtonClick);
+    // Esc clicks the first of the window's cancel buttons.
+    auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(Escape, &QShortcut::activated, Ui.LoadButton, &QPushButton::click);
+
+    // Open at the size at which the preview panel is 594 x 165: size the
+    // window around a panel fixed at that size, then let the panel grow again.
+    Ui.MainPanel->setFixedSize(594, 165);
+    resize(sizeHint());
+    Ui.MainPanel->setMinimumSize(100, 40);
+    Ui.MainPanel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+TMainForm::~TMainForm() {
+    delete FHost; // detaches the label before it goes
+}
+
+void TMainForm::FillFontList() {
+    QStringList Families = QFontDatabase::families();
+    Families.removeDuplicates();
+    std::sort(Families.begin(), Families.end(), [](const QString& A, const QString& B) {
+        return QString::compare(A, B, Qt::CaseInsensitive) < 0;
+    });
+    FUi->FontCombox->setItemDelegate(new TFontListDelegate(FUi->FontCombox));
+    FUi->FontCombox->addItems(Families);
+}
+
+void TMainForm::SelectFontName(const QString& Family) {
+    QComboBox& List = *FUi->FontCombox;
+    for (int I = 0; I < List.count(); ++I)
+        if (QString::compare(List.itemText(I), Family, Qt::CaseInsensitive) == 0) {
+            List.setCurrentIndex(I);
+            return;
+        }
+    if (Family.isEmpty()) {
+        List.setCurrentIndex(-1);
+        return;
+    }
+    int At = 0;
+    while (At < List.count() &&
+           QString::compare(List.itemText(At), Family, Qt::CaseInsensitive) < 0)
+        ++At;
+    List.insertItem(At, Family);
+    List.setCurrentIndex(At);
+}
+
+void TMainForm::FormCreate() {
+    FillFontList();
+    {
+        const TUpdatingGuard Updating(FUpdating);
+        auto* PanelLayout = new QVBoxLayout(FUi->MainPanel);
+        PanelLayout->setContentsMargins(1, 1, 1, 1);
+        FHost = new TLabelHost(*FPreviewLabel, QPoint(1, 1), FUi->MainPanel);
+        PanelLayout->addWidget(FHost);
+
+        TEffectLabel& Label = *FPreviewLabel;
+        Label.SetAutoSize(false);
+        Label.SetAlign(alClient);
+        Label.SetCaption(u"Tessavane");
+        Label.Font().SetCharset(DEFAULT_CHARSET);
+        Label.Font().SetSize(33);
+        Label.Font().SetName(u"Arial");
+        Label.Font().SetStyle({});
+        SelectFontName(QString::fromStdU16String(Label.Font().Name()));
+        Label.Effect().SetLayout(tlCenter);
+        Label.Effect().SetAlignment(taCenter);
+        Label.Font().SetColor(clBlack);
+        Label.Effect().SetBackColor(clWhite);
+        FUi->SizeSpinEdit->setValue(Label.Font().Size());
+        FUi->TextEdit->setText(QString::fromStdU16String(Label.Caption()));
+        FUi->TextColorShape->SetColor(clBlack);
+        FUi->BackgroundColorShape->SetColor(clWhite);
+    }
+    LabelToControls();
+}
+
+void TMainForm::TextEditChange() {
+    UpdatePreview();
+}
+
+void TMainForm::UpdatePreview() {
+    if (FUpdating)
+        return;
+    const TUpdatingGuard Updating(FUpdating);
+    TEffectLabel& Label = *FPreviewLabel;
+    Label.LockRefresh();
+    struct TUnlock {
+        TEffectLabel& Label;
+        ~TUnlock() {
+            Label.UnlockRefresh();
+            Label.RequestRefresh();
+        }
+    } Unlock{Label};
+    ControlsToLabel();
+}
+
+void TMainForm::ControlsToLabel() {
+    const Ui::TMainForm& Ui = *FUi;
+    TEffectLabel& Label = *FPreviewLabel;
+    TTextEffect& Effect = Label.Effect().FontEffect();
+    Label.SetCaption(Ui.TextEdit->text().toStdU16String());
+    Label.Font().SetSize(Ui.SizeSpinEdit->value());
+    Label.Font().SetName(Ui.FontCombox->currentText().toStdU16String());
+    Label.Font().SetColor(Ui.TextColorShape->Color());
+    Label.Effect().SetBackColor(Ui.BackgroundColorShape->Color());
+    Label.Effect().SetTransparent(Ui.TransparentCheckBox->isChecked());
+    SetStyle(Label.Font(), fsBold, Ui.BoldCheckBox->isChecked());
+    SetStyle(Label.Font(), fsItalic, Ui.ItalicCheckBox->isChecked());
+    SetStyle(Label.Font(), fsUnderline, Ui.UnderlineCheckBox->isChecked());
+    SetStyle(Label.Font(), fsStrikeOut, Ui.StrikeOutCheckBox->isChecked());
+    Effect.Shadow().SetEnabled(Ui.ShadowCheckBox->isChecked());
+    Effect.Shadow().SetBlur(TBlurStrength(Ui.ShadowBlurSpinEdit->value()));
+    Effect.Shadow().SetColor(Ui.ShadowColorShape->Color());
+    Effect.Shadow().SetAlpha(TAlpha(Ui.ShadowAlphaSpinEdit->value()));
+    Effect.Shadow().SetOffsetX(TOffset(Ui.OffsetXSpinEdit->value()));
+    Effect.Shadow().SetOffsetY(TOffset(Ui.OffsetYSpinEdit->value()));
+    Effect.Gradual().SetEnabled(Ui.GradualCheckBox->isChecked());
+    Effect.Gradual().SetStartColor(Ui.StartColorShape->Color());
+    Effect.Gradual().SetEndColor(Ui.EndColorShape->Color());
+    Effect.Gradual().SetStyle(GradualStyleAt(Ui.GradualComboBox->currentIndex()));
+    Effect.Texture().SetEnabled(Ui.TextureCheckBox->isChecked());
+    Effect.Texture().SetMode(TextureModeAt(Ui.TextureComboBox->currentIndex()));
+    Effect.SetBlur(TBlurStrength(Ui.BlurSpinEdit->value()));
+    Effect.SetAlpha(TAlpha(Ui.AlphaSpinEdit->value()));
+    Effect.SetAngle(TAngle(Ui.AngleSpinEdit->value()));
+    Effect.SetNoise(uint8_t(Ui.NoiseSpinEdit->value()));
+    Effect.SetSpray(TSprayRange(Ui.SpraySpinEdit->value()));
+    Effect.SetOutline(Ui.OutlineCheckBox->isChecked());
+    Effect.SetHorzMirror(Ui.HorzMirrorCheckBox->isChecked());
+    Effect.SetVertMirror(Ui.VertMirrorCheckBox->isChecked());
+}
+
+void TMainForm::LabelToControls() {
+    if (FUpdating)
+        return;
+    {
+        const TUpdatingGuard Updating(FUpdating);
+        Ui::TMainForm& Ui = *FUi;
+        const TTextEffect& Effect = FPreviewLabel->Effect().FontEffect();
+        Ui.ShadowCheckBox->setChecked(Effect.Shadow().Enabled());
+        Ui.ShadowBlurSpinEdit->setValue(Effect.Shadow().Blur());
+        Ui.ShadowColorShape->SetColor(Effect.Shadow().Color());
+        Ui.ShadowAlphaSpinEdit->setValue(Effect.Shadow().Alpha());
+        Ui.OffsetXSpinEdit->setValue(Effect.Shadow().OffsetX());
+        Ui.OffsetYSpinEdit->setValue(Effect.Shadow().OffsetY());
+        Ui.GradualCheckBox->setChecked(Effect.Gradual().Enabled());
+        Ui.StartColorShape->SetColor(Effect.Gradual().StartColor());
+        Ui.EndColorShape->SetColor(Effect.Gradual().EndColor());
+        if (const int Index = IndexOf(GradualStyles, Effect.Gradual().Style()); Index >= 0)
+            Ui.GradualComboBox->setCurrentIndex(Index);
+        Ui.TextureCheckBox->setChecked(Effect.Texture().Enabled());
+        Ui.TextureComboBox->setCurrentIndex(IndexOf(TextureModes, Effect.Texture().Mode()));
+        Ui.BlurSpinEdit->setValue(Effect.Blur());
+        Ui.AlphaSpinEdit->setValue(Effect.Alpha());
+        Ui.AngleSpinEdit->setValue(Effect.Angle());
+        Ui.NoiseSpinEdit->setValue(Effect.Noise());
+        Ui.SpraySpinEdit->setValue(Effect.Spray());
+        Ui.OutlineCheckBox->setChecked(Effect.Outline());
+        Ui.HorzMirrorCheckBox->setChecked(Effect.HorzMirror());
+        Ui.VertMirrorCheckBox->setChecked(Effect.VertMirror());
+        ShadowCheckBoxClick(Ui.ShadowCheckBox);
+        ShadowCheckBoxClick(Ui.GradualCheckBox);
+        ShadowCheckBoxClick(Ui.TextureCheckBox);
+    }
+}
+
+void TMainForm::SetSwatchEnabled(TColorSwatch* Swatch, bool Enabled) {
+    // Only a real switch stores or restores, so a repeated call keeps Tag.
+    if (Enabled == Swatch->isEnabled())
+        return;
+    if (Enabled) {
+        Swatch->SetColor(Swatch->Tag);
+    } else {
+        Swatch->Tag = Swatch->Color();
+        Swatch->SetColor(clBtnFace);
+    }
+    Swatch->setEnabled(Enabled);
+}
+
+void TMainForm::ShadowCheckBoxClick(QCheckBox* Sender) {
+    Ui::TMainForm& Ui = *FUi;
+    QWidget* Group = nullptr;
+    if (Sender == Ui.ShadowCheckBox)
+        Group = Ui.ShadowGroupBox;
+    else if (Sender == Ui.GradualCheckBox)
+        Group = Ui.GradualGroupBox;
+    else if (Sender == Ui.TextureCheckBox)
+        Group = Ui.TextureGroupBox;
+
+    const bool Checked = Sender->isChecked();
+    if (Sender == Ui.TextureCheckBox && !Checked) {
+        FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(nullptr);
+        Ui.Image->clear();
+        Ui.Image->setToolTip(QString());
+    }
+    if (Group != nullptr)
+        for (QWidget* Control : Group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (auto* Swatch = qobject_cast<TColorSwatch*>(Control))
+                SetSwatchEnabled(Swatch, Checked);
+            else
+                Control->setEnabled(Checked);
+        }
+    UpdatePreview();
+}
+
+void TMainForm::TransparentCheckBoxClick() {
+    Ui::TMainForm& Ui = *FUi;
+    const bool Transparent = Ui.TransparentCheckBox->isChecked();
+    Ui.BackgroundColorLabel->setEnabled(!Transparent);
+    SetSwatchEnabled(Ui.BackgroundColorShape, !Transparent);
+    UpdatePreview();
+}
+
+void TMainForm::TextColorShapeMouseDown(TColorSwatch* Swatch, Qt::MouseButton Button) {
+    if (Swatch == nullptr || Button != Qt::LeftButton || !Swatch->isEnabled())
+        return;
+    const QColor Chosen = QColorDialog::getColor(ToDisplayColor(Swatch->Color()), this);
+    if (Chosen.isValid())
+        ApplySwatchColor(Swatch, FromDisplayColor(Chosen));
+}
+
+void TMainForm::ApplySwatchColor(TColorSwatch* Swatch, TColor Color) {
+    Swatch->SetColor(Color);
+    UpdatePreview();
+}
+
+void TMainForm::FontButtonClick() {
+    TFont& Current = FPreviewLabel->Font();
+    QFont Initial(QString::fromStdU16String(Current.Name()));
+    Initial.setPointSize(std::max(1, Current.Size()));
+    Initial.setBold(Current.Style().Contains(fsBold));
+    Initial.setItalic(Current.Style().Contains(fsItalic));
+    Initial.setUnderline(Current.Style().Contains(fsUnderline));
+    Initial.setStrikeOut(Current.Style().Contains(fsStrikeOut));
+    bool Chosen = false;
+    const QFont Font = QFontDialog::getFont(&Chosen, Initial, this);
+    if (Chosen)
+        ApplyChosenFont(Font);
+}
+
+void TMainForm::ApplyChosenFont(const QFont& Font) {
+    {
+        const TUpdatingGuard Updating(FUpdating);
+        Ui::TMainForm& Ui = *FUi;
+        SelectFontName(Font.family());
+        const int Points = Font.pointSize() > 0
+                               ? Font.pointSize()
+                               : int(std::lround(Font.pixelSize() * 72.0 / TFont::PixelsPerInch));
+        Ui.SizeSpinEdit->setValue(std::clamp(Points, 1, 200));
+        Ui.BoldCheckBox->setChecked(Font.bold());
+        Ui.ItalicCheckBox->setChecked(Font.italic());
+        Ui.UnderlineCheckBox->setChecked(Font.underline());
+        Ui.StrikeOutCheckBox->setChecked(Font.strikeOut());
+    }
+    UpdatePreview();
+}
+
+void TMainForm::ImageClick() {
+    const QString FileName = QFileDialog::getOpenFileName(
+        this, tr("Open Picture"), QString(),
+        tr("All pictures (*.bmp *.ico *.png *.gif *.jpg *.jpeg *.svg);;"
+           "Bitmaps (*.bmp);;Icons (*.ico);;Portable Network Graphics (*.png);;"
+           "GIF Image (*.gif);;JPEG Image File (*.jpg *.jpeg);;"
+           "Scalable Vector Graphics (*.svg);;All files (*)"));
+    if (!FileName.isEmpty())
+        LoadTexturePicture(FileName);
+}
+
+bool TMainForm::LoadTexturePicture(const QString& FileName) {
+    TPicture Loaded;
+    try {
+        Loaded.LoadFromFile(FileName.toStdU16String());
+    } catch (const Exception& Error) {
+        ReportError(QString::fromStdString(Error.Message()));
+        return false;
+    }
+    FUi->Image->setPixmap(QPixmap::fromImage(Loaded.Graphic()->Image()));
+    FUi->Image->setToolTip(QFileInfo(FileName).absoluteFilePath());
+    FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(&Loaded);
+    UpdatePreview();
+    return true;
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if ((Watched == FUi->ImagePanel || Watched == FUi->Image) &&
+        Event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        ImageClick();
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainForm::WebLabelClick() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(GuidePath()));
+}
+
+void TMainForm::CloseButtonClick() {
+    close();
+}

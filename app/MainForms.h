@@ -1,0 +1,71 @@
+// TMainForm: the main window. Its controls hold the settings; every change
+// copies all of them into the preview label under its refresh lock and asks
+// for one rebuild.
+#pragma once
+
+#include "controls/EffectLabel.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TMainForm;
+}
+class QCheckBox;
+class TColorSwatch;
+class TLabelHost;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    using TLabelFactory = std::function<std::unique_ptr<TEffectLabel>()>;
+
+    // Factory makes the preview label; tests pass one that counts.
+    explicit TMainForm(QWidget* Parent = nullptr, TLabelFactory Factory = {});
+    ~TMainForm() override;
+
+    Ui::TMainForm& Controls() const { return *FUi; }
+    TEffectLabel& PreviewLabel() const { return *FPreviewLabel; }
+
+    // What the dialogs lead to, callable without them.
+    void ApplyChosenFont(const QFont& Font);
+    void ApplySwatchColor(TColorSwatch* Swatch, TColor Color);
+    // Shows the error in a message box and changes nothing when the file
+    // cannot be read as a picture.
+    bool LoadTexturePicture(const QString& FileName);
+
+    // Shows an error to the user; a message box unless replaced (tests do).
+    std::function<void(const QString& Message)> ReportError;
+
+    // Selects the family in the font list, adding it in its place when it is
+    // not installed, so the name is kept (and drawn with a substitute).
+    void SelectFontName(const QString& Family);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FillFontList();
+    void TextEditChange();
+    void ShadowCheckBoxClick(QCheckBox* Sender);
+    void TransparentCheckBoxClick();
+    void TextColorShapeMouseDown(TColorSwatch* Swatch, Qt::MouseButton Button);
+    void FontButtonClick();
+    void ImageClick();
+    void WebLabelClick();
+    void CloseButtonClick();
+
+    void UpdatePreview();
+    void ControlsToLabel();
+    void LabelToControls();
+    // Enables or disables a swatch, keeping its colour in Tag while disabled.
+    static void SetSwatchEnabled(TColorSwatch* Swatch, bool Enabled);
+
+    std::unique_ptr<Ui::TMainForm> FUi;
+    bool FUpdating = false;
+    std::unique_ptr<TEffectLabel> FPreviewLabel;
+    TLabelHost* FHost = nullptr;
+};

@@ -1,0 +1,237 @@
+#include "../controls/ControlFixtures.h"
+
+#include "app/ColorSwatch.h"
+#include "app/FontListDelegate.h"
+#include "app/MainForms.h"
+#include "platform/Picture.h"
+#include "ui_MainForms.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public testing::Test {
+protected:
+    MainWindow()
+        : Form(nullptr,
+               [this] {
+                   auto Made = std::make_unique<TCountingLabel>();
+                   Label = Made.get();
+                   return Made;
+               }),
+          Ui(Form.Controls()) {
+        Form.ReportError = [this](const QString& Message) { Errors << Message; };
+    }
+
+    // Shows the window and lets it paint, as a user would first see it.
+    void Show() {
+        Form.show();
+        QApplication::processEvents();
+        Label->PaintControl();
+    }
+    TTextEffect& Effect() { return Label->Effect().FontEffect(); }
+
+    TCountingLabel* Label = nullptr;
+    TMainForm Form;
+    Ui::TMainForm& Ui;
+    QStringList Errors;
+};
+
+} // namespace
+
+TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
+    EXPECT_EQ(Form.windowTitle(), "Tessavane");
+    EXPECT_EQ(Ui.TextEdit->text(), "Tessavane");
+    EXPECT_EQ(Ui.FontCombox->currentText(), "Arial");
+    EXPECT_EQ(Ui.SizeSpinEdit->value(), 33);
+    EXPECT_EQ(Ui.TextureComboBox->currentText(), "Tile");
+    EXPECT_EQ(Ui.GradualComboBox->currentText(), "Left to Right");
+    EXPECT_EQ(Ui.ShadowBlurSpinEdit->value(), 80);
+    EXPECT_EQ(Ui.ShadowAlphaSpinEdit->value(), 70);
+    EXPECT_EQ(Ui.AlphaSpinEdit->value(), 100);
+    for (QWidget* Disabled : std::initializer_list<QWidget*>{
+             Ui.ShadowBlurSpinEdit, Ui.OffsetYSpinEdit, Ui.ShadowColorShape, Ui.StartColorShape,
+             Ui.GradualComboBox, Ui.TextureComboBox, Ui.ImagePanel})
+        EXPECT_FALSE(Disabled->isEnabled()) << Disabled->objectName().toStdString();
+    for (TColorSwatch* Swatch : {Ui.ShadowColorShape, Ui.StartColorShape, Ui.EndColorShape})
+        EXPECT_EQ(Swatch->Color(), clBtnFace) << Swatch->objectName().toStdString();
+    EXPECT_EQ(Ui.ShadowColorShape->Tag, 0x444444);
+    EXPECT_EQ(Ui.StartColorShape->Tag, clWhite);
+    EXPECT_EQ(Ui.EndColorShape->Tag, clBlack);
+    EXPECT_EQ(Ui.TextColorShape->Color(), clBlack);
+    EXPECT_EQ(Ui.BackgroundColorShape->Color(), clWhite);
+
+    Show();
+    EXPECT_EQ(Ui.MainPanel->size(), QSize(594, 165));
+    const TBitmap& Shown = Label->DisplayedPixels();
+    ASSERT_EQ(Shown.Width(), 592);
+    ASSERT_EQ(Shown.Height(), 163);
+    int Left = 592, Right = -1, Top = 163, Bottom = -1;
+    for (int32_t Y = 0; Y < 163; ++Y)
+        for (int32_t X = 0; X < 592; ++X)
+            if (Shown.ScanLine(Y)[X * 3] < 128) {
+                Left = std::min(Left, X);
+                Right = std::max(Right, X);
+                Top = std::min(Top, Y);
+                Bottom = std::max(Bottom, Y);
+            }
+    ASSERT_GE(Right, 0) << "no text in the preview";
+    EXPECT_NEAR((Left + Right) / 2.0, 592 / 2.0, 3);
+    EXPECT_NEAR((Top + Bottom) / 2.0, 163 / 2.0, 6); // glyph ink sits a little off the cell
+    EXPECT_EQ(Shown.ScanLine(0)[0], 255);
+}
+
+TEST_F(MainWindow, EachControlChangeRebuildsOnce) {
+    Show();
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const Step Steps[] = {
+        {"text", [&] { Ui.TextEdit->setText("Other"); }},
+        {"bold", [&] { Ui.BoldCheckBox->setChecked(true); }},
+        {"size", [&] { Ui.SizeSpinEdit->setValue(40); }},
+        {"angle", [&] { Ui.AngleSpinEdit->setValue(15); }},
+        {"shadow", [&] { Ui.ShadowCheckBox->setChecked(true); }},
+        {"shadow blur", [&] { Ui.ShadowBlurSpinEdit->setValue(20); }},
+        {"gradient list", [&] { Ui.GradualComboBox->setCurrentIndex(3); }},
+        {"texture list", [&] { Ui.TextureComboBox->setCurrentIndex(2); }},
+        {"transparent", [&] { Ui.TransparentCheckBox->setChecked(true); }},
+        {"colour", [&] { Form.ApplySwatchColor(Ui.TextColorShape, clRed); }},
+    };
+    for (const Step& S : Steps) {
+        const int Before = Label->Rebuilds;
+        S.Change();
+        EXPECT_EQ(Label->Rebuilds, Before + 1) << S.Name;
+    }
+    EXPECT_EQ(Label->Caption(), u"Other");
+    EXPECT_TRUE(Label->Font().Style().Contains(fsBold));
+    EXPECT_EQ(Effect().Angle(), 15);
+    EXPECT_EQ(Effect().Shadow().Blur(), 20);
+    EXPECT_EQ(Label->Font().Color(), clRed);
+}
+
+TEST_F(MainWindow, SwitchingAGroupOffAndOnRestoresItsSwatches) {
+    Ui.ShadowCheckBox->setChecked(true);
+    EXPECT_EQ(Ui.ShadowColorShape->Color(), 0x444444);
+    EXPECT_TRUE(Ui.ShadowBlurSpinEdit->isEnabled());
+    EXPECT_TRUE(Effect().Shadow().Enabled());
+    Form.ApplySwatchColor(Ui.ShadowColorShape, clRed);
+    EXPECT_EQ(Effect().Shadow().Color(), clRed);
+    Ui.ShadowCheckBox->setChecked(false);
+    EXPECT_EQ(Ui.ShadowColorShape->Color(), clBtnFace);
+    EXPECT_FALSE(Ui.ShadowColorShape->isEnabled());
+    Ui.ShadowCheckBox->setChecked(true);
+    EXPECT_EQ(Ui.ShadowColorShape->Color(), clRed);
+
+    Ui.GradualCheckBox->setChecked(true);
+    Form.ApplySwatchColor(Ui.EndColorShape, clBlue);
+    Ui.GradualCheckBox->setChecked(false);
+    Ui.GradualCheckBox->setChecked(true);
+    EXPECT_EQ(Ui.StartColorShape->Color(), clWhite);
+    EXPECT_EQ(Ui.EndColorShape->Color(), clBlue);
+    EXPECT_EQ(Effect().Gradual().EndColor(), clBlue);
+}
+
+TEST_F(MainWindow, TransparentPassesTheWindowColour) {
+    Form.ApplySwatchColor(Ui.BackgroundColorShape, clYellow);
+    Ui.TransparentCheckBox->setChecked(true);
+    EXPECT_FALSE(Ui.BackgroundColorShape->isEnabled());
+    EXPECT_FALSE(Ui.BackgroundColorLabel->isEnabled());
+    EXPECT_EQ(Ui.BackgroundColorShape->Color(), clBtnFace);
+    EXPECT_TRUE(Label->Effect().Transparent());
+    EXPECT_EQ(Label->Effect().BackColor(), clBtnFace);
+    Ui.TransparentCheckBox->setChecked(false);
+    EXPECT_EQ(Ui.BackgroundColorShape->Color(), clYellow);
+    EXPECT_EQ(Label->Effect().BackColor(), clYellow);
+}
+
+TEST_F(MainWindow, ListsMapToStylesAndModes) {
+    const TGradualStyle Styles[] = {gsLeftToRight, gsRightToLeft, gsTopToBottom,
+                                    gsBottomToTop, gsCenterToLR,  gsCenterToTB};
+    for (int Index = 0; Index < 6; ++Index) {
+        Ui.GradualComboBox->setCurrentIndex(Index);
+        EXPECT_EQ(Effect().Gradual().Style(), Styles[Index]);
+    }
+    Ui.GradualComboBox->setCurrentIndex(0);
+    Ui.GradualComboBox->setCurrentIndex(-1);
+    EXPECT_EQ(Effect().Gradual().Style(), gsCenterToTB);
+
+    const TTextureMode Modes[] = {tmNormal, tmTiled, tmStretched, tmCenter};
+    for (int Index = 0; Index < 4; ++Index) {
+        Ui.TextureComboBox->setCurrentIndex(Index);
+        EXPECT_EQ(Effect().Texture().Mode(), Modes[Index]);
+    }
+    Ui.TextureComboBox->setCurrentIndex(1);
+    Ui.TextureComboBox->setCurrentIndex(-1);
+    EXPECT_EQ(Effect().Texture().Mode(), tmNormal);
+}
+
+TEST_F(MainWindow, TheFontDialogsChoiceIsApplied) {
+    QFont Chosen(QStringLiteral("Liberation Serif"));
+    Chosen.setPointSize(20);
+    Chosen.setBold(true);
+    Chosen.setItalic(true);
+    Form.ApplyChosenFont(Chosen);
+    EXPECT_EQ(Ui.FontCombox->currentText(), "Liberation Serif");
+    EXPECT_EQ(Ui.SizeSpinEdit->value(), 20);
+    EXPECT_TRUE(Ui.BoldCheckBox->isChecked());
+    EXPECT_TRUE(Ui.ItalicCheckBox->isChecked());
+    EXPECT_FALSE(Ui.UnderlineCheckBox->isChecked());
+    EXPECT_EQ(Label->Font().Name(), u"Liberation Serif");
+    EXPECT_EQ(Label->Font().Size(), 20);
+    EXPECT_EQ(Label->Font().Style(), (TFontStyles{fsBold, fsItalic}));
+    EXPECT_EQ(Label->Font().Color(), clBlack); // the dialog has no colour
+}
+
+TEST_F(MainWindow, FontListHoldsEachFamilyOnceSortedWithoutCase) {
+    QStringList Items;
+    for (int I = 0; I < Ui.FontCombox->count(); ++I)
+        Items << Ui.FontCombox->itemText(I);
+    EXPECT_EQ(Items.removeDuplicates(), 0);
+    for (int I = 1; I < Items.size(); ++I)
+        EXPECT_LE(QString::compare(Items[I - 1], Items[I], Qt::CaseInsensitive), 0);
+    EXPECT_TRUE(Items.contains("Liberation Sans"));
+
+    const std::pair<const char*, bool> Names[] = {{"Arial Black", true},
+                                                  {"Segoe UI Black", true},
+                                                  {"Blackadder ITC", false},
+                                                  {"Font black", false},
+                                                  {"Arial", false}};
+    for (const auto& [Name, Bold] : Names)
+        EXPECT_EQ(ShowsFontBold(QString::fromLatin1(Name)), Bold) << Name;
+}
+
+TEST_F(MainWindow, TexturePicturesAreShownAndForgotten) {
+    QTemporaryDir Dir;
+    QImage Image(8, 8, QImage::Format_RGB32);
+    Image.fill(Qt::red);
+    const QString Path = Dir.filePath("red.png");
+    ASSERT_TRUE(Image.save(Path));
+    Ui.TextureCheckBox->setChecked(true);
+    EXPECT_TRUE(Form.LoadTexturePicture(Path));
+    EXPECT_EQ(Ui.Image->toolTip(), Path);
+    ASSERT_NE(Effect().Texture().Picture().Graphic(), nullptr);
+
+    EXPECT_FALSE(Form.LoadTexturePicture(Dir.filePath("missing.png")));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains("missing.png"));
+    EXPECT_EQ(Ui.Image->toolTip(), Path); // nothing changed
+    EXPECT_NE(Effect().Texture().Picture().Graphic(), nullptr);
+
+    Ui.TextureCheckBox->setChecked(false);
+    EXPECT_EQ(Effect().Texture().Picture().Graphic(), nullptr);
+    EXPECT_TRUE(Ui.Image->toolTip().isEmpty());
+}
+
+TEST_F(MainWindow, EscapeClicksLoad) {
+    Show();
+    QSignalSpy Clicked(Ui.LoadButton, &QPushButton::clicked);
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    EXPECT_EQ(Clicked.count(), 1);
+}
