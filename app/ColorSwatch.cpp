@@ -17,6 +17,13 @@ void TColorSwatch::SetColor(TColor Value) {
     update();
 }
 
+void TColorSwatch::SetKeptColor(TColor Value) {
+    if (isEnabled())
+        SetColor(Value);
+    else
+        Tag = Value;
+}
+
 void TColorSwatch::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
     Painter.setPen(QColor(0, 0, 0));

@@ -17,6 +17,10 @@ public:
 
     int32_t Tag = 0;
 
+    // The swatch's own colour: its fill while enabled, Tag while disabled.
+    TColor KeptColor() const { return isEnabled() ? FColor : TColor(Tag); }
+    void SetKeptColor(TColor Value);
+
     QSize sizeHint() const override { return QSize(20, 20); }
 
 signals:

@@ -3,6 +3,7 @@
 #include "app/ColorSwatch.h"
 #include "app/DisplayColor.h"
 #include "app/FontListDelegate.h"
+#include "app/ImageExport.h"
 #include "app/LabelHost.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -120,6 +121,9 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
     connect(Ui.FontButton, &QPushButton::clicked, this, &TMainForm::FontButtonClick);
     connect(Ui.WebLabel, &QLabel::linkActivated, this, &TMainForm::WebLabelClick);
     connect(Ui.CloseButton, &QPushButton::clicked, this, &TMainForm::CloseButtonClick);
+    connect(Ui.SaveButton, &QPushButton::clicked, this, &TMainForm::SaveButtonClick);
+    connect(Ui.LoadButton, &QPushButton::clicked, this, &TMainForm::LoadButtonClick);
+    connect(Ui.SaveasButton, &QPushButton::clicked, this, &TMainForm::SaveasButtonClick);
     // Esc clicks the first of the window's cancel buttons.
     auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(Escape, &QShortcut::activated, Ui.LoadButton, &QPushButton::click);
@@ -418,4 +422,191 @@ void TMainForm::WebLabelClick() {
 
 void TMainForm::CloseButtonClick() {
     close();
+}
+
+// --- Settings file and image export -------------------------------------------
+
+namespace {
+
+const QString DesignFilter = QStringLiteral("TVN files (*.tvn)");
+const QStringList ImageFilters = {
+    QStringLiteral("Portable Network Graphics (*.png)"), QStringLiteral("GIF Image (*.gif)"),
+    QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmaps (*.bmp)")};
+
+} // namespace
+
+TDesign TMainForm::DesignFromControls() const {
+    const Ui::TMainForm& Ui = *FUi;
+    TDesign Design;
+    Design.Text = Ui.TextEdit->text().toStdU16String();
+    Design.Font = Ui.FontCombox->currentText().toStdU16String();
+    Design.Size = Ui.SizeSpinEdit->value();
+    Design.Bold = Ui.BoldCheckBox->isChecked();
+    Design.Italic = Ui.ItalicCheckBox->isChecked();
+    Design.Outline = Ui.OutlineCheckBox->isChecked();
+    Design.StrikeOut = Ui.StrikeOutCheckBox->isChecked();
+    Design.Underline = Ui.UnderlineCheckBox->isChecked();
+    Design.HorzMirror = Ui.HorzMirrorCheckBox->isChecked();
+    Design.VertMirror = Ui.VertMirrorCheckBox->isChecked();
+    Design.Texture = Ui.TextureCheckBox->isChecked();
+    Design.Image = Ui.Image->toolTip().toStdU16String();
+    Design.Style = Ui.TextureComboBox->currentIndex();
+    Design.TextColor = Ui.TextColorShape->KeptColor();
+    Design.BackgroundColor = Ui.BackgroundColorShape->KeptColor();
+    Design.Transparent = Ui.TransparentCheckBox->isChecked();
+    Design.Gradual = Ui.GradualCheckBox->isChecked();
+    Design.StartColor = Ui.StartColorShape->KeptColor();
+    Design.EndColor = Ui.EndColorShape->KeptColor();
+    Design.Layout = Ui.GradualComboBox->currentIndex();
+    Design.Shadow = Ui.ShadowCheckBox->isChecked();
+    Design.ShadowColor = Ui.ShadowColorShape->KeptColor();
+    Design.ShadowBlur = Ui.ShadowBlurSpinEdit->value();
+    Design.ShadowAlpha = Ui.ShadowAlphaSpinEdit->value();
+    Design.OffsetX = Ui.OffsetXSpinEdit->value();
+    Design.OffsetY = Ui.OffsetYSpinEdit->value();
+    Design.Blur = Ui.BlurSpinEdit->value();
+    Design.Alpha = Ui.AlphaSpinEdit->value();
+    Design.Angle = Ui.AngleSpinEdit->value();
+    Design.Noise = Ui.NoiseSpinEdit->value();
+    Design.Spray = Ui.SpraySpinEdit->value();
+    return Design;
+}
+
+void TMainForm::ApplyDesign(const TDesign& Design) {
+    {
+        const TUpdatingGuard Updating(FUpdating);
+        Ui::TMainForm& Ui = *FUi;
+        Ui.TextEdit->setText(QString::fromStdU16String(Design.Text));
+        SelectFontName(QString::fromStdU16String(Design.Font));
+        Ui.SizeSpinEdit->setValue(Design.Size);
+        Ui.BoldCheckBox->setChecked(Design.Bold);
+        Ui.ItalicCheckBox->setChecked(Design.Italic);
+        Ui.OutlineCheckBox->setChecked(Design.Outline);
+        Ui.StrikeOutCheckBox->setChecked(Design.StrikeOut);
+        Ui.UnderlineCheckBox->setChecked(Design.Underline);
+        Ui.HorzMirrorCheckBox->setChecked(Design.HorzMirror);
+        Ui.VertMirrorCheckBox->setChecked(Design.VertMirror);
+
+        // The switches first: their handlers enable the groups and keep the
+        // swatch colours; the colours then go where each swatch keeps its own.
+        Ui.TextureCheckBox->setChecked(Design.Texture);
+        Ui.TransparentCheckBox->setChecked(Design.Transparent);
+        Ui.ShadowCheckBox->setChecked(Design.Shadow);
+        Ui.GradualCheckBox->setChecked(Design.Gradual);
+        const auto Keep = [](TColorSwatch* Swatch, TColor Color, bool SwitchedOff) {
+            if (!(SwitchedOff && Color < 0))
+                Swatch->SetKeptColor(Color);
+        };
+        Ui.TextColorShape->SetKeptColor(Design.TextColor);
+        Keep(Ui.BackgroundColorShape, Design.BackgroundColor, Design.Transparent);
+        Keep(Ui.ShadowColorShape, Design.ShadowColor, !Design.Shadow);
+        Keep(Ui.StartColorShape, Design.StartColor, !Design.Gradual);
+        Keep(Ui.EndColorShape, Design.EndColor, !Design.Gradual);
+
+        Ui.TextureComboBox->setCurrentIndex(Design.Style);
+        Ui.GradualComboBox->setCurrentIndex(Design.Layout);
+        Ui.ShadowBlurSpinEdit->setValue(Design.ShadowBlur);
+        Ui.ShadowAlphaSpinEdit->setValue(Design.ShadowAlpha);
+        Ui.OffsetXSpinEdit->setValue(Design.OffsetX);
+        Ui.OffsetYSpinEdit->setValue(Design.OffsetY);
+        const std::pair<QSpinBox*, const std::optional<int32_t>*> Effect[] = {
+            {Ui.BlurSpinEdit, &Design.Blur},
+            {Ui.AlphaSpinEdit, &Design.Alpha},
+            {Ui.AngleSpinEdit, &Design.Angle},
+            {Ui.NoiseSpinEdit, &Design.Noise},
+            {Ui.SpraySpinEdit, &Design.Spray}};
+        for (const auto& [Spin, Value] : Effect)
+            if (Value->has_value())
+                Spin->setValue(**Value);
+
+        // The texture picture: the old one is forgotten, the design's path kept.
+        FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(nullptr);
+        Ui.Image->clear();
+        Ui.Image->setToolTip(QString::fromStdU16String(Design.Image));
+        if (!Design.Image.empty() && QFileInfo::exists(Ui.Image->toolTip()))
+            LoadDesignTexture(Ui.Image->toolTip());
+    }
+    UpdatePreview();
+}
+
+void TMainForm::LoadDesignTexture(const QString& FileName) {
+    TPicture Loaded;
+    try {
+        Loaded.LoadFromFile(FileName.toStdU16String());
+    } catch (const Exception& Error) {
+        ReportError(QString::fromStdString(Error.Message()));
+        return;
+    }
+    FUi->Image->setPixmap(QPixmap::fromImage(Loaded.Graphic()->Image()));
+    FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(&Loaded);
+}
+
+bool TMainForm::SaveDesign(const QString& FileName) {
+    try {
+        DesignFromControls().Save(FileName.toStdU16String());
+    } catch (const Exception& Error) {
+        ReportError(QString::fromStdString(Error.Message()));
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::LoadDesign(const QString& FileName) {
+    TDesign Design;
+    try {
+        Design = TDesign::Load(FileName.toStdU16String());
+    } catch (const Exception& Error) {
+        ReportError(QString::fromStdString(Error.Message()));
+        return false;
+    }
+    ApplyDesign(Design);
+    return true;
+}
+
+std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterIndex) {
+    const auto Format = TImageFormat(std::clamp(FilterIndex, 1, 4) - 1);
+    const UnicodeString Name = MatchExtension(FileName.toStdU16String(), Format);
+    std::optional<TColor> Transparent;
+    if (FUi->TransparentCheckBox->isChecked())
+        Transparent = clBtnFace; // the panel's colour under a transparent preview
+    try {
+        ExportImage(FPreviewLabel->DisplayedPixels(), Name, Format, Transparent);
+    } catch (const Exception& Error) {
+        ReportError(QString::fromStdString(Error.Message()));
+        return std::nullopt;
+    }
+    return QString::fromStdU16String(Name);
+}
+
+void TMainForm::SaveButtonClick() {
+    QFileDialog Dialog(this, tr("Save Design"), FDesignFileName, DesignFilter);
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.setDefaultSuffix(QStringLiteral("tvn"));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    FDesignFileName = Dialog.selectedFiles().constFirst();
+    SaveDesign(FDesignFileName);
+}
+
+void TMainForm::LoadButtonClick() {
+    QFileDialog Dialog(this, tr("Load Design"), FDesignFileName, DesignFilter);
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setDefaultSuffix(QStringLiteral("tvn"));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    FDesignFileName = Dialog.selectedFiles().constFirst();
+    LoadDesign(FDesignFileName);
+}
+
+void TMainForm::SaveasButtonClick() {
+    QFileDialog Dialog(this, tr("Save as Image"), FImageFileName,
+                       ImageFilters.join(QStringLiteral(";;")));
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.selectNameFilter(ImageFilters.value(FImageFilter - 1));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    FImageFilter = int(ImageFilters.indexOf(Dialog.selectedNameFilter())) + 1;
+    if (const auto Written = SaveImage(Dialog.selectedFiles().constFirst(), FImageFilter))
+        FImageFileName = *Written;
 }

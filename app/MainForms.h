@@ -3,12 +3,14 @@
 // for one rebuild.
 #pragma once
 
+#include "app/Design.h"
 #include "controls/EffectLabel.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TMainForm;
@@ -39,6 +41,18 @@ public:
     // Shows an error to the user; a message box unless replaced (tests do).
     std::function<void(const QString& Message)> ReportError;
 
+    // The design the controls hold, and showing a design in them (one refresh
+    // at the end). A system colour read for the swatch of a switched-off group
+    // keeps the swatch's colour: older files store the window colour there.
+    TDesign DesignFromControls() const;
+    void ApplyDesign(const TDesign& Design);
+    // What Save ..., Load ... and Save as Image ... do after their dialogs;
+    // errors are reported and change nothing.
+    bool SaveDesign(const QString& FileName);
+    bool LoadDesign(const QString& FileName);
+    // Returns the file name written, with its extension matched to Format.
+    std::optional<QString> SaveImage(const QString& FileName, int FilterIndex);
+
     // Selects the family in the font list, adding it in its place when it is
     // not installed, so the name is kept (and drawn with a substitute).
     void SelectFontName(const QString& Family);
@@ -57,6 +71,11 @@ private:
     void ImageClick();
     void WebLabelClick();
     void CloseButtonClick();
+    void SaveButtonClick();
+    void LoadButtonClick();
+    void SaveasButtonClick();
+    // Loads the texture picture of a design, reporting a picture that cannot be read.
+    void LoadDesignTexture(const QString& FileName);
 
     void UpdatePreview();
     void ControlsToLabel();
@@ -68,4 +87,7 @@ private:
     bool FUpdating = false;
     std::unique_ptr<TEffectLabel> FPreviewLabel;
     TLabelHost* FHost = nullptr;
+    QString FDesignFileName;
+    QString FImageFileName;
+    int FImageFilter = 1;
 };

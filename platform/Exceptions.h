@@ -32,3 +32,19 @@ class EOutOfResources : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A file that could not be created or written, and one that could not be opened.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};

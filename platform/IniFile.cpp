@@ -1,5 +1,10 @@
 #include "platform/IniFile.h"
 
+#include "platform/Exceptions.h"
+#include "platform/QtFont.h"
+#include "platform/SaveFile.h"
+#include "platform/TextEncoding.h"
+
 #include <string>
 
 namespace {
@@ -69,4 +74,130 @@ bool TCustomIniFile::ReadBool(const UnicodeString& Section, const UnicodeString&
 void TCustomIniFile::WriteBool(const UnicodeString& Section, const UnicodeString& Ident,
                                bool Value) {
     WriteString(Section, Ident, Value ? u"1" : u"0");
+}
+
+// --- TIniFile ---------------------------------------------------------------
+
+namespace {
+
+bool IsBlank(char16_t C) {
+    return C == u' ' || C == u'\t';
+}
+
+UnicodeString Trimmed(const UnicodeString& Text) {
+    size_t First = 0, Last = Text.size();
+    while (First < Last && IsBlank(Text[First]))
+        ++First;
+    while (Last > First && IsBlank(Text[Last - 1]))
+        --Last;
+    return Text.substr(First, Last - First);
+}
+
+bool SameText(const UnicodeString& A, const UnicodeString& B) {
+    return ToQString(A).compare(ToQString(B), Qt::CaseInsensitive) == 0;
+}
+
+bool Quoted(const UnicodeString& Text) {
+    return Text.size() >= 2 && Text.front() == u'"' && Text.back() == u'"';
+}
+
+} // namespace
+
+void TIniFile::LoadFromFile(const UnicodeString& FileName) {
+    LoadFromText(DecodeSettingsText(ReadWholeFile(FileName)));
+}
+
+void TIniFile::LoadFromText(const UnicodeString& Text) {
+    FSections.clear();
+    TSection* Current = nullptr;
+    size_t Start = 0;
+    while (Start <= Text.size()) {
+        size_t End = Text.find(u'\n', Start);
+        if (End == UnicodeString::npos)
+            End = Text.size();
+        UnicodeString Line = Text.substr(Start, End - Start);
+        Start = End + 1;
+        if (!Line.empty() && Line.back() == u'\r')
+            Line.pop_back();
+        const UnicodeString Content = Trimmed(Line);
+        if (Content.empty() || Content.front() == u';')
+            continue;
+        if (Content.front() == u'[') {
+            const size_t Close = Content.find(u']');
+            FSections.push_back(
+                TSection{Trimmed(Content.substr(
+                             1, Close == UnicodeString::npos ? UnicodeString::npos : Close - 1)),
+                         {}});
+            Current = &FSections.back();
+            continue;
+        }
+        const size_t Equals = Content.find(u'=');
+        if (Current == nullptr || Equals == UnicodeString::npos)
+            continue;
+        Current->Entries.push_back(
+            TEntry{Trimmed(Content.substr(0, Equals)), Content.substr(Equals + 1)});
+    }
+}
+
+TIniFile::TSection* TIniFile::FindSection(const UnicodeString& Name) {
+    for (TSection& Section : FSections)
+        if (SameText(Section.Name, Name))
+            return &Section;
+    return nullptr;
+}
+
+UnicodeString TIniFile::ReadString(const UnicodeString& Section, const UnicodeString& Ident,
+                                   const UnicodeString& Default) {
+    const TSection* Found = FindSection(Section);
+    if (Found == nullptr)
+        return Default;
+    for (const TEntry& Entry : Found->Entries)
+        if (SameText(Entry.Key, Ident)) {
+            UnicodeString Value = Trimmed(Entry.Value);
+            if (Quoted(Value))
+                Value = Value.substr(1, Value.size() - 2);
+            return Value;
+        }
+    return Default;
+}
+
+void TIniFile::WriteString(const UnicodeString& Section, const UnicodeString& Ident,
+                           const UnicodeString& Value) {
+    // One line per value: line breaks become blanks.
+    UnicodeString Line = Value;
+    for (char16_t& C : Line)
+        if (C == u'\r' || C == u'\n')
+            C = u' ';
+    if (Quoted(Line) || (!Line.empty() && (IsBlank(Line.front()) || IsBlank(Line.back()))))
+        Line = u"\"" + Line + u"\"";
+
+    TSection* Found = FindSection(Section);
+    if (Found == nullptr) {
+        FSections.push_back(TSection{Section, {}});
+        Found = &FSections.back();
+    }
+    for (TEntry& Entry : Found->Entries)
+        if (SameText(Entry.Key, Ident)) {
+            Entry.Value = Line;
+            return;
+        }
+    Found->Entries.push_back(TEntry{Ident, Line});
+}
+
+UnicodeString TIniFile::ToText() const {
+    UnicodeString Text;
+    for (const TSection& Section : FSections) {
+        Text += u"[" + Section.Name + u"]\n";
+        for (const TEntry& Entry : Section.Entries)
+            Text += Entry.Key + u"=" + Entry.Value + u"\n";
+    }
+    return Text;
+}
+
+void TIniFile::SaveToFile(const UnicodeString& FileName) const {
+    try {
+        WriteFileAtomically(FileName, ToUtf8(ToText()));
+    } catch (const EFCreateError&) {
+        throw EWriteError("Unable to write to " + ToUtf8(FileName));
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class TCustomIniFile {
 public:
@@ -26,3 +27,41 @@ public:
 
 // An integer by the profile-string rules, or nothing when Text is not one.
 std::optional<int32_t> ParseIniInteger(const UnicodeString& Text);
+
+// A settings file held in memory: read whole, changed key by key, written
+// whole. Sections and keys are matched without regard to case and the first
+// occurrence wins; a value loses the blanks around it and then one pair of
+// enclosing quotation marks; lines starting with ";" are comments.
+class TIniFile : public TCustomIniFile {
+public:
+    // Raises EFOpenError when the file cannot be read.
+    void LoadFromFile(const UnicodeString& FileName);
+    void LoadFromText(const UnicodeString& Text);
+
+    // One "[section]" line per section and "key=value" per key, in the order
+    // they were first written. A value with blanks at either end, or with a
+    // quotation mark at both, is written inside quotation marks so it reads
+    // back as it was. Written as UTF-8.
+    UnicodeString ToText() const;
+    // Writes the whole file at once; raises EWriteError ("Unable to write to
+    // <name>") and leaves any old file as it was when that fails.
+    void SaveToFile(const UnicodeString& FileName) const;
+
+    UnicodeString ReadString(const UnicodeString& Section, const UnicodeString& Ident,
+                             const UnicodeString& Default) override;
+    void WriteString(const UnicodeString& Section, const UnicodeString& Ident,
+                     const UnicodeString& Value) override;
+
+private:
+    struct TEntry {
+        UnicodeString Key;
+        UnicodeString Value; // as stored in the file, before trimming
+    };
+    struct TSection {
+        UnicodeString Name;
+        std::vector<TEntry> Entries;
+    };
+    TSection* FindSection(const UnicodeString& Name);
+
+    std::vector<TSection> FSections;
+};

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,11 @@ TEST_F(MainWindow, TexturePicturesAreShownAndForgotten) {
 TEST_F(MainWindow, EscapeClicksLoad) {
     Show();
     QSignalSpy Clicked(Ui.LoadButton, &QPushButton::clicked);
+    // "Load ..." opens its file dialog: close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        if (QWidget* Dialog = QApplication::activeModalWidget())
+            Dialog->close();
+    });
     QTest::keyClick(&Form, Qt::Key_Escape);
     EXPECT_EQ(Clicked.count(), 1);
 }

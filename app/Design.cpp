@@ -1,0 +1,114 @@
+#include "app/Design.h"
+
+#include "platform/IniFile.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t Limited(int32_t Value, int32_t Low, int32_t High) {
+    return std::clamp(Value, Low, High);
+}
+
+int32_t ListIndex(int32_t Value, int32_t Count) {
+    return Value >= 0 && Value < Count ? Value : -1;
+}
+
+std::optional<int32_t> Optional(TCustomIniFile& Ini, const char16_t* Key, int32_t Low,
+                                int32_t High) {
+    const std::optional<int32_t> Value = ParseIniInteger(Ini.ReadString(u"effect", Key, u""));
+    if (!Value)
+        return std::nullopt;
+    return Limited(*Value, Low, High);
+}
+
+} // namespace
+
+TDesign TDesign::Read(TCustomIniFile& Ini) {
+    const TDesign Defaults;
+    TDesign Design;
+    Design.Text = Ini.ReadString(u"text", u"Text", Defaults.Text);
+    Design.Font = Ini.ReadString(u"font", u"Font", Defaults.Font);
+    Design.Size = Limited(Ini.ReadInteger(u"font", u"Size", Defaults.Size), 1, 200);
+    Design.Bold = Ini.ReadBool(u"font", u"Bold", false);
+    Design.Italic = Ini.ReadBool(u"font", u"Italic", false);
+    Design.Outline = Ini.ReadBool(u"font", u"Outline", false);
+    Design.StrikeOut = Ini.ReadBool(u"font", u"StrikeOut", false);
+    Design.Underline = Ini.ReadBool(u"font", u"Underline", false);
+    Design.HorzMirror = Ini.ReadBool(u"font", u"HorzMirror", false);
+    Design.VertMirror = Ini.ReadBool(u"font", u"VertMirror", false);
+    Design.Texture = Ini.ReadBool(u"texture", u"Texture", false);
+    Design.Image = Ini.ReadString(u"texture", u"Image", u"");
+    Design.Style = ListIndex(Ini.ReadInteger(u"texture", u"Style", Defaults.Style), 4);
+    Design.TextColor = Ini.ReadInteger(u"color", u"TextColor", Defaults.TextColor);
+    Design.BackgroundColor =
+        Ini.ReadInteger(u"color", u"BackgroundColor", Defaults.BackgroundColor);
+    Design.Transparent = Ini.ReadBool(u"color", u"Transparent", false);
+    Design.Shadow = Ini.ReadBool(u"shadow", u"Shadow", false);
+    Design.ShadowColor = Ini.ReadInteger(u"shadow", u"ShadowColor", Defaults.ShadowColor);
+    Design.ShadowBlur =
+        Limited(Ini.ReadInteger(u"shadow", u"ShadowBlur", Defaults.ShadowBlur), 0, 100);
+    Design.ShadowAlpha =
+        Limited(Ini.ReadInteger(u"shadow", u"ShadowAlpha", Defaults.ShadowAlpha), 0, 100);
+    Design.OffsetX = Limited(Ini.ReadInteger(u"shadow", u"OffsetX", Defaults.OffsetX), -20, 20);
+    Design.OffsetY = Limited(Ini.ReadInteger(u"shadow", u"OffsetY", Defaults.OffsetY), -20, 20);
+    Design.Gradual = Ini.ReadBool(u"gradual", u"Gradual", false);
+    Design.StartColor = Ini.ReadInteger(u"gradual", u"StartColor", Defaults.StartColor);
+    Design.EndColor = Ini.ReadInteger(u"gradual", u"EndColor", Defaults.EndColor);
+    Design.Layout = ListIndex(Ini.ReadInteger(u"gradual", u"Layout", Defaults.Layout), 6);
+    Design.Blur = Optional(Ini, u"Blur", 0, 100);
+    Design.Alpha = Optional(Ini, u"Alpha", 0, 100);
+    Design.Angle = Optional(Ini, u"Angle", -360, 360);
+    Design.Noise = Optional(Ini, u"Noise", 0, 255);
+    Design.Spray = Optional(Ini, u"Spray", 0, 255);
+    return Design;
+}
+
+void TDesign::Write(TCustomIniFile& Ini) const {
+    Ini.WriteString(u"text", u"Text", Text);
+    Ini.WriteString(u"font", u"Font", Font);
+    Ini.WriteInteger(u"font", u"Size", Size);
+    Ini.WriteBool(u"font", u"Bold", Bold);
+    Ini.WriteBool(u"font", u"Italic", Italic);
+    Ini.WriteBool(u"font", u"Outline", Outline);
+    Ini.WriteBool(u"font", u"StrikeOut", StrikeOut);
+    Ini.WriteBool(u"font", u"Underline", Underline);
+    Ini.WriteBool(u"font", u"HorzMirror", HorzMirror);
+    Ini.WriteBool(u"font", u"VertMirror", VertMirror);
+    Ini.WriteBool(u"texture", u"Texture", Texture);
+    Ini.WriteString(u"texture", u"Image", Image);
+    Ini.WriteInteger(u"texture", u"Style", Style);
+    Ini.WriteInteger(u"color", u"TextColor", TextColor);
+    Ini.WriteInteger(u"color", u"BackgroundColor", BackgroundColor);
+    Ini.WriteBool(u"color", u"Transparent", Transparent);
+    Ini.WriteBool(u"gradual", u"Gradual", Gradual);
+    Ini.WriteInteger(u"gradual", u"StartColor", StartColor);
+    Ini.WriteInteger(u"gradual", u"EndColor", EndColor);
+    Ini.WriteInteger(u"gradual", u"Layout", Layout);
+    Ini.WriteBool(u"shadow", u"Shadow", Shadow);
+    Ini.WriteInteger(u"shadow", u"ShadowColor", ShadowColor);
+    Ini.WriteInteger(u"shadow", u"ShadowBlur", ShadowBlur);
+    Ini.WriteInteger(u"shadow", u"ShadowAlpha", ShadowAlpha);
+    Ini.WriteInteger(u"shadow", u"OffsetX", OffsetX);
+    Ini.WriteInteger(u"shadow", u"OffsetY", OffsetY);
+    const std::pair<const char16_t*, const std::optional<int32_t>*> Effect[] = {{u"Blur", &Blur},
+                                                                                {u"Alpha", &Alpha},
+                                                                                {u"Angle", &Angle},
+                                                                                {u"Noise", &Noise},
+                                                                                {u"Spray", &Spray}};
+    for (const auto& [Key, Value] : Effect)
+        if (Value->has_value())
+            Ini.WriteInteger(u"effect", Key, **Value);
+}
+
+TDesign TDesign::Load(const UnicodeString& FileName) {
+    TIniFile Ini;
+    Ini.LoadFromFile(FileName);
+    return Read(Ini);
+}
+
+void TDesign::Save(const UnicodeString& FileName) const {
+    TIniFile Ini;
+    Write(Ini);
+    Ini.SaveToFile(FileName);
+}

@@ -1,0 +1,65 @@
+// TDesign: the settings a design file stores, as the window's controls hold
+// them, read from and written to a .tvn settings file.
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <optional>
+
+class TCustomIniFile;
+
+struct TDesign {
+    // [text]
+    UnicodeString Text = u"Tessavane";
+    // [font]
+    UnicodeString Font = u"Arial"; // empty: no font selected
+    int32_t Size = 33;
+    bool Bold = false;
+    bool Italic = false;
+    bool Outline = false;
+    bool StrikeOut = false;
+    bool Underline = false;
+    bool HorzMirror = false;
+    bool VertMirror = false;
+    // [texture]
+    bool Texture = false;
+    UnicodeString Image; // the texture picture's path
+    int32_t Style = 1;   // 0 Normal, 1 Tile, 2 Stretched, 3 Center, -1 none
+    // [color]
+    TColor TextColor = clBlack;
+    TColor BackgroundColor = clWhite;
+    bool Transparent = false;
+    // [gradual]
+    bool Gradual = false;
+    TColor StartColor = clWhite;
+    TColor EndColor = clBlack;
+    int32_t Layout = 0; // the gradient list's index, -1 none
+    // [shadow]
+    bool Shadow = false;
+    TColor ShadowColor = clBlack;
+    int32_t ShadowBlur = 80;
+    int32_t ShadowAlpha = 70;
+    int32_t OffsetX = 2;
+    int32_t OffsetY = 2;
+    // [effect]: absent from files of the older program, then left as they are.
+    std::optional<int32_t> Blur;
+    std::optional<int32_t> Alpha;
+    std::optional<int32_t> Angle;
+    std::optional<int32_t> Noise;
+    std::optional<int32_t> Spray;
+
+    // A missing or malformed value reads as its default; numbers are limited to
+    // their controls' ranges and list indexes outside the list become -1.
+    static TDesign Read(TCustomIniFile& Ini);
+    void Write(TCustomIniFile& Ini) const;
+
+    // Raises EFOpenError when the file cannot be read.
+    static TDesign Load(const UnicodeString& FileName);
+    // Writes the whole file at once; raises EWriteError, leaving any old file
+    // as it was, when that fails.
+    void Save(const UnicodeString& FileName) const;
+
+    friend bool operator==(const TDesign&, const TDesign&) = default;
+};

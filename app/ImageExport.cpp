@@ -1,0 +1,85 @@
+#include "app/ImageExport.h"
+
+#include "platform/Exceptions.h"
+#include "platform/ImageWriters.h"
+#include "platform/SaveFile.h"
+
+#include <QFileInfo>
+#include <QString>
+
+UnicodeString ImageExtension(TImageFormat Format) {
+    switch (Format) {
+    case ifPng:
+        return u".png";
+    case ifGif:
+        return u".gif";
+    case ifJpeg:
+        return u".jpg";
+    case ifBmp:
+        return u".bmp";
+    }
+    return u".png";
+}
+
+namespace {
+
+// The extension of the last part of the path, with its dot; empty when none.
+QString ExtensionOf(const QString& FileName, qsizetype* Dot = nullptr) {
+    const qsizetype Slash = FileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype Found = FileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype At = Found > Slash ? Found : -1;
+    if (Dot != nullptr)
+        *Dot = At;
+    return At >= 0 ? FileName.mid(At) : QString();
+}
+
+} // namespace
+
+std::optional<TImageFormat> FormatOfFileName(const UnicodeString& FileName) {
+    const QString Extension = ExtensionOf(QString::fromStdU16String(FileName)).toLower();
+    if (Extension == QLatin1String(".png"))
+        return ifPng;
+    if (Extension == QLatin1String(".gif"))
+        return ifGif;
+    if (Extension == QLatin1String(".jpg") || Extension == QLatin1String(".jpeg"))
+        return ifJpeg;
+    if (Extension == QLatin1String(".bmp"))
+        return ifBmp;
+    return std::nullopt;
+}
+
+UnicodeString MatchExtension(const UnicodeString& FileName, TImageFormat Format) {
+    const QString Name = QString::fromStdU16String(FileName);
+    const QString Wanted = QString::fromStdU16String(ImageExtension(Format));
+    qsizetype Dot = -1;
+    const QString Extension = ExtensionOf(Name, &Dot);
+    if (Extension.toLower() == Wanted)
+        return FileName;
+    return ((Dot >= 0 ? Name.left(Dot) : Name) + Wanted).toStdU16String();
+}
+
+std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
+                        std::optional<TColor> Transparent) {
+    switch (Format) {
+    case ifPng:
+        return EncodePng(Pixels, Transparent);
+    case ifGif:
+        return EncodeGif(Pixels, Transparent);
+    case ifJpeg:
+        return EncodeJpeg(Pixels);
+    case ifBmp:
+        return EncodeBmp(Pixels);
+    }
+    return {};
+}
+
+void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFormat Format,
+                 std::optional<TColor> Transparent) {
+    std::string Bytes;
+    try {
+        Bytes = EncodeImage(Pixels, Format, Transparent);
+    } catch (const Exception& Error) {
+        throw EFCreateError("Cannot create file \"" + ToUtf8(FileName) + "\". " + Error.Message());
+    }
+    WriteFileAtomically(FileName, Bytes);
+}

@@ -1,0 +1,33 @@
+// The image export: formats, file-name extensions, and writing a label's
+// displayed pixels as PNG, GIF, JPEG or BMP.
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Types.h"
+
+#include <optional>
+#include <string>
+
+class TBitmap;
+
+// In the order of the save dialog's filter (index 1 to 4).
+enum TImageFormat : uint8_t { ifPng, ifGif, ifJpeg, ifBmp };
+
+// ".png", ".gif", ".jpg", ".bmp".
+UnicodeString ImageExtension(TImageFormat Format);
+// The format a file-name extension names (case ignored; ".jpeg" is JPEG).
+std::optional<TImageFormat> FormatOfFileName(const UnicodeString& FileName);
+
+// FileName with the extension of Format: an extension that differs only in
+// case stays, any other is replaced, and a name without one gets it. Only the
+// last part of the path counts, so a dot in a folder name is no extension.
+UnicodeString MatchExtension(const UnicodeString& FileName, TImageFormat Format);
+
+// The file's bytes; with Transparent, PNG and GIF mark that colour transparent.
+std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
+                        std::optional<TColor> Transparent);
+
+// Writes the file at once; raises EFCreateError ("Cannot create file "<name>".
+// <reason>") and leaves any old file as it was when that fails.
+void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFormat Format,
+                 std::optional<TColor> Transparent);

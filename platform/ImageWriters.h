@@ -1,0 +1,31 @@
+// Encoders for the image export, each taking a 24-bit bitmap and returning the
+// file's bytes. A library's error becomes an EInvalidGraphicOperation.
+#pragma once
+
+#include "platform/Color.h"
+
+#include <optional>
+#include <string>
+
+class TBitmap;
+
+// 8-bit RGB, not interlaced, zlib level 7, the Sub filter, IDAT chunks of at
+// most 65535 bytes; with Transparent a tRNS chunk naming that colour.
+std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent = {});
+
+// Baseline JFIF in YCbCr at quality 100, libjpeg's defaults otherwise.
+std::string EncodeJpeg(const TBitmap& Bitmap);
+
+// GIF89a, one LZW image on the fixed 216-colour palette (six levels a channel,
+// (v + 3) div 51, no dithering), padded to 256 entries. With Transparent,
+// pixels of exactly that colour get an entry of their own, marked transparent.
+std::string EncodeGif(const TBitmap& Bitmap, std::optional<TColor> Transparent = {});
+
+// A Windows bitmap: 14-byte file header, 40-byte information header, 32 bits
+// per pixel, uncompressed, rows bottom-up.
+std::string EncodeBmp(const TBitmap& Bitmap);
+
+// The palette level of a channel value in the GIF: 0 to 5.
+constexpr int GifLevel(int Value) {
+    return (Value + 3) / 51;
+}
