@@ -6,6 +6,7 @@
 #include "platform/Picture.h"
 #include "ui_MainForms.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -240,4 +241,142 @@ TEST_F(MainWindow, EscapeClicksLoad) {
     });
     QTest::keyClick(&Form, Qt::Key_Escape);
     EXPECT_EQ(Clicked.count(), 1);
+}
+
+namespace {
+
+class WindowFiles : public MainWindow {
+protected:
+    QString Path(const char* Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+    std::string ReadBytes(const QString& Name) const {
+        QFile File(Name);
+        EXPECT_TRUE(File.open(QIODevice::ReadOnly));
+        return File.readAll().toStdString();
+    }
+    void WriteBytes(const QString& Name, const std::string& Bytes) const {
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes.data(), qint64(Bytes.size()));
+    }
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(WindowFiles, ASaveRightAfterStartUp) {
+    ASSERT_TRUE(Form.SaveDesign(Path("start.tvn")));
+    EXPECT_EQ(ReadBytes(Path("start.tvn")),
+              "[text]\nText=Tessavane\n"
+              "[font]\nFont=Arial\nSize=33\nBold=0\nItalic=0\nOutline=0\nStrikeOut=0\n"
+              "Underline=0\nHorzMirror=0\nVertMirror=0\n"
+              "[texture]\nTexture=0\nImage=\nStyle=1\n"
+              "[color]\nTextColor=0\nBackgroundColor=16777215\nTransparent=0\n"
+              "[gradual]\nGradual=0\nStartColor=16777215\nEndColor=0\nLayout=0\n"
+              "[shadow]\nShadow=0\nShadowColor=4473924\nShadowBlur=80\nShadowAlpha=70\n"
+              "OffsetX=2\nOffsetY=2\n"
+              "[effect]\nBlur=0\nAlpha=100\nAngle=0\nNoise=0\nSpray=0\n");
+}
+
+TEST_F(WindowFiles, EveryControlSurvivesASaveAndALoad) {
+    Show();
+    Ui.TextEdit->setText(QStringLiteral("  Grüße  "));
+    Form.SelectFontName(QStringLiteral("Liberation Serif"));
+    Ui.SizeSpinEdit->setValue(48);
+    for (QCheckBox* Box :
+         {Ui.BoldCheckBox, Ui.ItalicCheckBox, Ui.OutlineCheckBox, Ui.StrikeOutCheckBox,
+          Ui.UnderlineCheckBox, Ui.HorzMirrorCheckBox, Ui.VertMirrorCheckBox, Ui.ShadowCheckBox,
+          Ui.GradualCheckBox, Ui.TransparentCheckBox, Ui.TextureCheckBox})
+        Box->setChecked(true);
+    Form.ApplySwatchColor(Ui.TextColorShape, 0x102030);
+    Form.ApplySwatchColor(Ui.ShadowColorShape, 0x405060);
+    Form.ApplySwatchColor(Ui.StartColorShape, 0x708090);
+    Form.ApplySwatchColor(Ui.EndColorShape, 0xA0B0C0);
+    Ui.TextureComboBox->setCurrentIndex(3);
+    Ui.GradualComboBox->setCurrentIndex(4);
+    Ui.ShadowBlurSpinEdit->setValue(11);
+    Ui.ShadowAlphaSpinEdit->setValue(22);
+    Ui.OffsetXSpinEdit->setValue(-7);
+    Ui.OffsetYSpinEdit->setValue(9);
+    Ui.BlurSpinEdit->setValue(3);
+    Ui.AlphaSpinEdit->setValue(90);
+    Ui.AngleSpinEdit->setValue(-45);
+    Ui.NoiseSpinEdit->setValue(30);
+    Ui.SpraySpinEdit->setValue(2);
+    const TDesign Saved = Form.DesignFromControls();
+    ASSERT_TRUE(Form.SaveDesign(Path("all.tvn")));
+
+    Form.ApplyDesign(TDesign{}); // back to the defaults
+    EXPECT_NE(Form.DesignFromControls(), Saved);
+    const int Rebuilds = Label->Rebuilds;
+    ASSERT_TRUE(Form.LoadDesign(Path("all.tvn")));
+    EXPECT_EQ(Label->Rebuilds, Rebuilds + 1); // one refresh for the whole load
+    EXPECT_EQ(Form.DesignFromControls(), Saved);
+    EXPECT_EQ(Label->Caption(), u"  Grüße  ");
+    EXPECT_EQ(Effect().Shadow().Color(), 0x405060);
+    EXPECT_EQ(Effect().Angle(), -45);
+    EXPECT_EQ(Ui.BackgroundColorShape->KeptColor(), clWhite); // kept while Transparent is on
+}
+
+TEST_F(WindowFiles, OlderFilesKeepTheSwatchesOfSwitchedOffGroups) {
+    Ui.BlurSpinEdit->setValue(7);
+    WriteBytes(Path("old.tvn"), "[text]\r\nText=Old\r\n[color]\r\nBackgroundColor=255\r\n"
+                                "[gradual]\r\nGradual=0\r\nStartColor=-16777201\r\n"
+                                "EndColor=-16777201\r\n[shadow]\r\nShadow=0\r\n"
+                                "ShadowColor=-16777201\r\n");
+    ASSERT_TRUE(Form.LoadDesign(Path("old.tvn")));
+    EXPECT_EQ(Ui.TextEdit->text(), "Old");
+    EXPECT_EQ(Ui.ShadowColorShape->KeptColor(), 0x444444);
+    EXPECT_EQ(Ui.StartColorShape->KeptColor(), clWhite);
+    EXPECT_EQ(Ui.EndColorShape->KeptColor(), clBlack);
+    EXPECT_EQ(Ui.ShadowColorShape->Color(), clBtnFace); // shown switched off
+    EXPECT_EQ(Ui.BackgroundColorShape->Color(), 255);
+    EXPECT_EQ(Ui.BlurSpinEdit->value(), 7); // no [effect] section: left as it was
+    Ui.ShadowCheckBox->setChecked(true);
+    EXPECT_EQ(Ui.ShadowColorShape->Color(), 0x444444);
+}
+
+TEST_F(WindowFiles, BrokenFilesAndPicturesAreReported) {
+    Ui.TextEdit->setText(QStringLiteral("Kept"));
+    EXPECT_FALSE(Form.LoadDesign(Path("missing.tvn")));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains("missing.tvn"));
+    EXPECT_EQ(Ui.TextEdit->text(), "Kept");
+
+    WriteBytes(Path("broken.png"), "not a picture");
+    WriteBytes(Path("textured.tvn"), "[text]\nText=Textured\n[texture]\nTexture=1\nImage=" +
+                                         Path("broken.png").toStdString() + "\nStyle=2\n");
+    EXPECT_TRUE(Form.LoadDesign(Path("textured.tvn")));
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_TRUE(Errors[1].contains("broken.png"));
+    EXPECT_EQ(Ui.TextEdit->text(), "Textured"); // the rest is loaded and shown
+    EXPECT_EQ(Ui.TextureComboBox->currentIndex(), 2);
+    EXPECT_EQ(Effect().Texture().Picture().Graphic(), nullptr);
+    EXPECT_EQ(Form.DesignFromControls().Image, Path("broken.png").toStdU16String()); // kept
+}
+
+TEST_F(WindowFiles, TheExportIsThePreviewAtTheLabelsSize) {
+    Show();
+    const auto Written = Form.SaveImage(Path("preview"), 4);
+    ASSERT_TRUE(Written.has_value());
+    EXPECT_EQ(*Written, Path("preview.bmp"));
+    const QImage Image(*Written);
+    ASSERT_EQ(Image.size(), QSize(592, 163));
+    const TBitmap& Shown = Label->DisplayedPixels();
+    for (int Y = 0; Y < 163; Y += 7)
+        for (int X = 0; X < 592; X += 5) {
+            const uint8_t* P = Shown.ScanLine(Y) + X * 3;
+            ASSERT_EQ(Image.pixel(X, Y) & 0xFFFFFF, qRgb(P[2], P[1], P[0]) & 0xFFFFFF);
+        }
+
+    Ui.TransparentCheckBox->setChecked(true);
+    QApplication::processEvents();
+    const auto Png = Form.SaveImage(Path("clear.PNG"), 1);
+    ASSERT_TRUE(Png.has_value());
+    EXPECT_EQ(*Png, Path("clear.PNG"));
+    const QImage Clear(*Png);
+    EXPECT_EQ(qAlpha(Clear.pixel(0, 0)), 0); // the window colour is transparent
+
+    EXPECT_FALSE(Form.SaveImage(Path("no/such/folder/x"), 1).has_value());
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith("Cannot create file \""));
 }

@@ -1,0 +1,148 @@
+#include "app/Design.h"
+#include "platform/Exceptions.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesignFiles : public testing::Test {
+protected:
+    UnicodeString Path(const char* Name) const {
+        return Dir.filePath(QString::fromLatin1(Name)).toStdU16String();
+    }
+    void WriteBytes(const char* Name, const std::string& Bytes) const {
+        QFile File(QString::fromStdU16String(Path(Name)));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes.data(), qint64(Bytes.size()));
+    }
+    std::string ReadBytes(const char* Name) const {
+        QFile File(QString::fromStdU16String(Path(Name)));
+        EXPECT_TRUE(File.open(QIODevice::ReadOnly));
+        return File.readAll().toStdString();
+    }
+    QTemporaryDir Dir;
+};
+
+TDesign Everything() {
+    TDesign Design;
+    Design.Text = u"  Grüße, 東京 & \"quotes\"  ";
+    Design.Font = u"Liberation Serif";
+    Design.Size = 120;
+    Design.Bold = Design.Italic = Design.Outline = Design.StrikeOut = true;
+    Design.Underline = Design.HorzMirror = Design.VertMirror = true;
+    Design.Texture = true;
+    Design.Image = u"/home/user/Pictures/wood grain.png";
+    Design.Style = 3;
+    Design.TextColor = 0x123456;
+    Design.BackgroundColor = clBtnFace;
+    Design.Transparent = true;
+    Design.Gradual = true;
+    Design.StartColor = 0x00FF00;
+    Design.EndColor = 0x0000FF;
+    Design.Layout = 5;
+    Design.Shadow = true;
+    Design.ShadowColor = 0x808080;
+    Design.ShadowBlur = 12;
+    Design.ShadowAlpha = 34;
+    Design.OffsetX = -20;
+    Design.OffsetY = 20;
+    Design.Blur = 5;
+    Design.Alpha = 60;
+    Design.Angle = -360;
+    Design.Noise = 255;
+    Design.Spray = 200;
+    return Design;
+}
+
+} // namespace
+
+TEST_F(DesignFiles, EverythingReadsBackAsItWasWritten) {
+    const TDesign Written = Everything();
+    Written.Save(Path("all.tvn"));
+    EXPECT_EQ(TDesign::Load(Path("all.tvn")), Written);
+
+    TDesign Long;
+    Long.Text = UnicodeString(2990, u'x') + u"  end ";
+    Long.Save(Path("long.tvn"));
+    EXPECT_EQ(TDesign::Load(Path("long.tvn")).Text, Long.Text); // whole, blanks and all
+}
+
+TEST_F(DesignFiles, WritesTheKeysInTheirOrderWithTheEffectsLast) {
+    TDesign Design;
+    Design.ShadowColor = 0x444444;
+    Design.Blur = 0;
+    Design.Alpha = 100;
+    Design.Angle = 0;
+    Design.Noise = 0;
+    Design.Spray = 0;
+    Design.Save(Path("start.tvn"));
+    EXPECT_EQ(ReadBytes("start.tvn"),
+              "[text]\nText=Tessavane\n"
+              "[font]\nFont=Arial\nSize=33\nBold=0\nItalic=0\nOutline=0\nStrikeOut=0\n"
+              "Underline=0\nHorzMirror=0\nVertMirror=0\n"
+              "[texture]\nTexture=0\nImage=\nStyle=1\n"
+              "[color]\nTextColor=0\nBackgroundColor=16777215\nTransparent=0\n"
+              "[gradual]\nGradual=0\nStartColor=16777215\nEndColor=0\nLayout=0\n"
+              "[shadow]\nShadow=0\nShadowColor=4473924\nShadowBlur=80\nShadowAlpha=70\n"
+              "OffsetX=2\nOffsetY=2\n"
+              "[effect]\nBlur=0\nAlpha=100\nAngle=0\nNoise=0\nSpray=0\n");
+}
+
+TEST_F(DesignFiles, ReadsFilesOfTheOlderProgram) {
+    WriteBytes("old.tvn", "[TEXT]\r\nText=Caf\xe9 \x80 \"quoted\"  \r\n"
+                          "[Font]\r\nFont=Tahoma\r\nSize=500\r\nBold=2\r\nItalic=yes\r\n"
+                          "[Unknown]\r\nSize=7\r\n"
+                          "[color]\r\nTextColor=0x0000FF\r\nBackgroundColor=$FF00\r\n"
+                          "[gradual]\r\nGradual=0\r\nStartColor=-16777201\r\nLayout=9\r\n"
+                          "[shadow]\r\nShadowColor=-16777201\r\nOffsetX=-30\r\nShadowBlur=abc\r\n"
+                          "[texture]\r\nStyle=7\r\n");
+    const TDesign Design = TDesign::Load(Path("old.tvn"));
+    EXPECT_EQ(Design.Text, u"Café € \"quoted\"");
+    EXPECT_EQ(Design.Font, u"Tahoma");
+    EXPECT_EQ(Design.Size, 200);
+    EXPECT_TRUE(Design.Bold);
+    EXPECT_FALSE(Design.Italic);
+    EXPECT_EQ(Design.TextColor, 255);
+    EXPECT_EQ(Design.BackgroundColor, 0xFF00);
+    EXPECT_EQ(Design.StartColor, clBtnFace);
+    EXPECT_EQ(Design.EndColor, clBlack);
+    EXPECT_EQ(Design.Layout, -1);
+    EXPECT_EQ(Design.ShadowColor, clBtnFace);
+    EXPECT_EQ(Design.OffsetX, -20);
+    EXPECT_EQ(Design.ShadowBlur, 80);
+    EXPECT_EQ(Design.Style, -1);
+    EXPECT_FALSE(Design.Blur.has_value()); // no [effect]: left as they are
+}
+
+TEST_F(DesignFiles, AFileWithOnlyATextResetsTheRest) {
+    WriteBytes("hello.tvn", "[text]\nText=Hello\n");
+    TDesign Expected;
+    Expected.Text = u"Hello";
+    EXPECT_EQ(TDesign::Load(Path("hello.tvn")), Expected);
+}
+
+TEST_F(DesignFiles, AFailedSaveLeavesTheOldFileWhole) {
+    WriteBytes("kept.tvn", "[text]\nText=Old\n");
+    QFile::setPermissions(QString::fromStdU16String(Path("kept.tvn")), QFile::ReadOwner);
+    try {
+        Everything().Save(Path("kept.tvn"));
+        FAIL() << "no error";
+    } catch (const EWriteError& Error) {
+        EXPECT_EQ(std::string(Error.what()), "Unable to write to " + ToUtf8(Path("kept.tvn")));
+    }
+    EXPECT_EQ(ReadBytes("kept.tvn"), "[text]\nText=Old\n");
+
+    const QString Sealed = Dir.filePath("sealed");
+    ASSERT_TRUE(QDir().mkdir(Sealed));
+    QFile::setPermissions(Sealed, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_THROW(Everything().Save((Sealed + "/new.tvn").toStdU16String()), EWriteError);
+    EXPECT_FALSE(QFile::exists(Sealed + "/new.tvn"));
+    QFile::setPermissions(Sealed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_THROW(TDesign::Load(Path("missing.tvn")), EFOpenError);
+}
