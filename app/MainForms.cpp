@@ -1,6 +1,7 @@
 #include "app/MainForms.h"
 
 #include "app/ColorSwatch.h"
+#include "app/DesignLabel.h"
 #include "app/DisplayColor.h"
 #include "app/FontListDelegate.h"
 #include "app/ImageExport.h"
@@ -41,36 +42,6 @@ public:
 private:
     bool& FFlag;
 };
-
-// The gradient list in item order, and what no selection means.
-constexpr TGradualStyle GradualStyles[] = {gsLeftToRight, gsRightToLeft, gsTopToBottom,
-                                           gsBottomToTop, gsCenterToLR,  gsCenterToTB};
-constexpr TGradualStyle NoGradualStyle = gsCenterToTB;
-// The texture list: "Normal", "Tile", "Stretched", "Center".
-constexpr TTextureMode TextureModes[] = {tmNormal, tmTiled, tmStretched, tmCenter};
-constexpr TTextureMode NoTextureMode = tmNormal;
-
-TGradualStyle GradualStyleAt(int Index) {
-    return Index >= 0 && Index < 6 ? GradualStyles[Index] : NoGradualStyle;
-}
-
-TTextureMode TextureModeAt(int Index) {
-    return Index >= 0 && Index < 4 ? TextureModes[Index] : NoTextureMode;
-}
-
-template <class T, size_t N> int IndexOf(const T (&Values)[N], T Value) {
-    const auto Found = std::find(std::begin(Values), std::end(Values), Value);
-    return Found == std::end(Values) ? -1 : int(Found - std::begin(Values));
-}
-
-void SetStyle(TFont& Font, TFontStyle Style, bool On) {
-    TFontStyles Styles = Font.Style();
-    if (On)
-        Styles.Include(Style);
-    else
-        Styles.Exclude(Style);
-    Font.SetStyle(Styles);
-}
 
 QString GuidePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("UserGuide.html"));
@@ -179,18 +150,8 @@ void TMainForm::FormCreate() {
         PanelLayout->addWidget(FHost);
 
         TEffectLabel& Label = *FPreviewLabel;
-        Label.SetAutoSize(false);
-        Label.SetAlign(alClient);
-        Label.SetCaption(u"Tessavane");
-        Label.Font().SetCharset(DEFAULT_CHARSET);
-        Label.Font().SetSize(33);
-        Label.Font().SetName(u"Arial");
-        Label.Font().SetStyle({});
+        SetUpPreviewLabel(Label);
         SelectFontName(QString::fromStdU16String(Label.Font().Name()));
-        Label.Effect().SetLayout(tlCenter);
-        Label.Effect().SetAlignment(taCenter);
-        Label.Font().SetColor(clBlack);
-        Label.Effect().SetBackColor(clWhite);
         FUi->SizeSpinEdit->setValue(Label.Font().Size());
         FUi->TextEdit->setText(QString::fromStdU16String(Label.Caption()));
         FUi->TextColorShape->SetColor(clBlack);
@@ -220,39 +181,9 @@ void TMainForm::UpdatePreview() {
 }
 
 void TMainForm::ControlsToLabel() {
-    const Ui::TMainForm& Ui = *FUi;
-    TEffectLabel& Label = *FPreviewLabel;
-    TTextEffect& Effect = Label.Effect().FontEffect();
-    Label.SetCaption(Ui.TextEdit->text().toStdU16String());
-    Label.Font().SetSize(Ui.SizeSpinEdit->value());
-    Label.Font().SetName(Ui.FontCombox->currentText().toStdU16String());
-    Label.Font().SetColor(Ui.TextColorShape->Color());
-    Label.Effect().SetBackColor(Ui.BackgroundColorShape->Color());
-    Label.Effect().SetTransparent(Ui.TransparentCheckBox->isChecked());
-    SetStyle(Label.Font(), fsBold, Ui.BoldCheckBox->isChecked());
-    SetStyle(Label.Font(), fsItalic, Ui.ItalicCheckBox->isChecked());
-    SetStyle(Label.Font(), fsUnderline, Ui.UnderlineCheckBox->isChecked());
-    SetStyle(Label.Font(), fsStrikeOut, Ui.StrikeOutCheckBox->isChecked());
-    Effect.Shadow().SetEnabled(Ui.ShadowCheckBox->isChecked());
-    Effect.Shadow().SetBlur(TBlurStrength(Ui.ShadowBlurSpinEdit->value()));
-    Effect.Shadow().SetColor(Ui.ShadowColorShape->Color());
-    Effect.Shadow().SetAlpha(TAlpha(Ui.ShadowAlphaSpinEdit->value()));
-    Effect.Shadow().SetOffsetX(TOffset(Ui.OffsetXSpinEdit->value()));
-    Effect.Shadow().SetOffsetY(TOffset(Ui.OffsetYSpinEdit->value()));
-    Effect.Gradual().SetEnabled(Ui.GradualCheckBox->isChecked());
-    Effect.Gradual().SetStartColor(Ui.StartColorShape->Color());
-    Effect.Gradual().SetEndColor(Ui.EndColorShape->Color());
-    Effect.Gradual().SetStyle(GradualStyleAt(Ui.GradualComboBox->currentIndex()));
-    Effect.Texture().SetEnabled(Ui.TextureCheckBox->isChecked());
-    Effect.Texture().SetMode(TextureModeAt(Ui.TextureComboBox->currentIndex()));
-    Effect.SetBlur(TBlurStrength(Ui.BlurSpinEdit->value()));
-    Effect.SetAlpha(TAlpha(Ui.AlphaSpinEdit->value()));
-    Effect.SetAngle(TAngle(Ui.AngleSpinEdit->value()));
-    Effect.SetNoise(uint8_t(Ui.NoiseSpinEdit->value()));
-    Effect.SetSpray(TSprayRange(Ui.SpraySpinEdit->value()));
-    Effect.SetOutline(Ui.OutlineCheckBox->isChecked());
-    Effect.SetHorzMirror(Ui.HorzMirrorCheckBox->isChecked());
-    Effect.SetVertMirror(Ui.VertMirrorCheckBox->isChecked());
+    // The design the controls hold goes in as the renderer's does, so both
+    // show the same pixels.
+    DesignToLabel(DesignFromControls(), *FPreviewLabel);
 }
 
 void TMainForm::LabelToControls() {
@@ -271,10 +202,10 @@ void TMainForm::LabelToControls() {
         Ui.GradualCheckBox->setChecked(Effect.Gradual().Enabled());
         Ui.StartColorShape->SetColor(Effect.Gradual().StartColor());
         Ui.EndColorShape->SetColor(Effect.Gradual().EndColor());
-        if (const int Index = IndexOf(GradualStyles, Effect.Gradual().Style()); Index >= 0)
+        if (const int Index = GradualIndexOf(Effect.Gradual().Style()); Index >= 0)
             Ui.GradualComboBox->setCurrentIndex(Index);
         Ui.TextureCheckBox->setChecked(Effect.Texture().Enabled());
-        Ui.TextureComboBox->setCurrentIndex(IndexOf(TextureModes, Effect.Texture().Mode()));
+        Ui.TextureComboBox->setCurrentIndex(TextureIndexOf(Effect.Texture().Mode()));
         Ui.BlurSpinEdit->setValue(Effect.Blur());
         Ui.AlphaSpinEdit->setValue(Effect.Alpha());
         Ui.AngleSpinEdit->setValue(Effect.Angle());
@@ -472,7 +403,7 @@ TDesign TMainForm::DesignFromControls() const {
     return Design;
 }
 
-void TMainForm::ApplyDesign(const TDesign& Design) {
+void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
     {
         const TUpdatingGuard Updating(FUpdating);
         Ui::TMainForm& Ui = *FUi;
@@ -523,8 +454,10 @@ void TMainForm::ApplyDesign(const TDesign& Design) {
         FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(nullptr);
         Ui.Image->clear();
         Ui.Image->setToolTip(QString::fromStdU16String(Design.Image));
-        if (!Design.Image.empty() && QFileInfo::exists(Ui.Image->toolTip()))
-            LoadDesignTexture(Ui.Image->toolTip());
+        const QString Picture = QString::fromStdU16String(
+            ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));
+        if (!Picture.isEmpty() && QFileInfo::exists(Picture))
+            LoadDesignTexture(Picture);
     }
     UpdatePreview();
 }
@@ -559,7 +492,7 @@ bool TMainForm::LoadDesign(const QString& FileName) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;
     }
-    ApplyDesign(Design);
+    ApplyDesign(Design, FileName);
     return true;
 }
 

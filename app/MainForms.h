@@ -45,7 +45,8 @@ public:
     // at the end). A system colour read for the swatch of a switched-off group
     // keeps the swatch's colour: older files store the window colour there.
     TDesign DesignFromControls() const;
-    void ApplyDesign(const TDesign& Design);
+    // A relative texture path is taken from the folder of DesignFile.
+    void ApplyDesign(const TDesign& Design, const QString& DesignFile = {});
     // What Save ..., Load ... and Save as Image ... do after their dialogs;
     // errors are reported and change nothing.
     bool SaveDesign(const QString& FileName);

@@ -1,0 +1,109 @@
+#include "app/DesignLabel.h"
+
+#include "controls/EffectLabel.h"
+#include "platform/QtFont.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr TGradualStyle GradualStyles[] = {gsLeftToRight, gsRightToLeft, gsTopToBottom,
+                                           gsBottomToTop, gsCenterToLR,  gsCenterToTB};
+// "Normal", "Tile", "Stretched", "Center": not the order of the modes.
+constexpr TTextureMode TextureModes[] = {tmNormal, tmTiled, tmStretched, tmCenter};
+
+template <class T, size_t N> int32_t IndexOf(const T (&Values)[N], T Value) {
+    const auto Found = std::find(std::begin(Values), std::end(Values), Value);
+    return Found == std::end(Values) ? -1 : int32_t(Found - std::begin(Values));
+}
+
+void SetStyle(TFont& Font, TFontStyle Style, bool On) {
+    TFontStyles Styles = Font.Style();
+    if (On)
+        Styles.Include(Style);
+    else
+        Styles.Exclude(Style);
+    Font.SetStyle(Styles);
+}
+
+// What a swatch shows: its colour, or the window colour while switched off.
+TColor Shown(TColor Color, bool SwitchedOn) {
+    return SwitchedOn ? Color : clBtnFace;
+}
+
+} // namespace
+
+TGradualStyle GradualStyleAt(int32_t Index) {
+    return Index >= 0 && Index < 6 ? GradualStyles[Index] : gsCenterToTB;
+}
+
+TTextureMode TextureModeAt(int32_t Index) {
+    return Index >= 0 && Index < 4 ? TextureModes[Index] : tmNormal;
+}
+
+int32_t GradualIndexOf(TGradualStyle Style) {
+    return IndexOf(GradualStyles, Style);
+}
+
+int32_t TextureIndexOf(TTextureMode Mode) {
+    return IndexOf(TextureModes, Mode);
+}
+
+void SetUpPreviewLabel(TEffectLabel& Label) {
+    Label.SetAutoSize(false);
+    Label.SetAlign(alClient);
+    Label.SetCaption(u"Tessavane");
+    Label.Font().SetCharset(DEFAULT_CHARSET);
+    Label.Font().SetSize(33);
+    Label.Font().SetName(u"Arial");
+    Label.Font().SetStyle({});
+    Label.Effect().SetLayout(tlCenter);
+    Label.Effect().SetAlignment(taCenter);
+    Label.Font().SetColor(clBlack);
+    Label.Effect().SetBackColor(clWhite);
+}
+
+void DesignToLabel(const TDesign& Design, TEffectLabel& Label) {
+    TTextEffect& Effect = Label.Effect().FontEffect();
+    Label.SetCaption(Design.Text);
+    Label.Font().SetSize(Design.Size);
+    Label.Font().SetName(Design.Font);
+    Label.Font().SetColor(Design.TextColor);
+    Label.Effect().SetBackColor(Shown(Design.BackgroundColor, !Design.Transparent));
+    Label.Effect().SetTransparent(Design.Transparent);
+    SetStyle(Label.Font(), fsBold, Design.Bold);
+    SetStyle(Label.Font(), fsItalic, Design.Italic);
+    SetStyle(Label.Font(), fsUnderline, Design.Underline);
+    SetStyle(Label.Font(), fsStrikeOut, Design.StrikeOut);
+    Effect.Shadow().SetEnabled(Design.Shadow);
+    Effect.Shadow().SetBlur(TBlurStrength(Design.ShadowBlur));
+    Effect.Shadow().SetColor(Shown(Design.ShadowColor, Design.Shadow));
+    Effect.Shadow().SetAlpha(TAlpha(Design.ShadowAlpha));
+    Effect.Shadow().SetOffsetX(TOffset(Design.OffsetX));
+    Effect.Shadow().SetOffsetY(TOffset(Design.OffsetY));
+    Effect.Gradual().SetEnabled(Design.Gradual);
+    Effect.Gradual().SetStartColor(Shown(Design.StartColor, Design.Gradual));
+    Effect.Gradual().SetEndColor(Shown(Design.EndColor, Design.Gradual));
+    Effect.Gradual().SetStyle(GradualStyleAt(Design.Layout));
+    Effect.Texture().SetEnabled(Design.Texture);
+    Effect.Texture().SetMode(TextureModeAt(Design.Style));
+    Effect.SetBlur(TBlurStrength(Design.Blur.value_or(0)));
+    Effect.SetAlpha(TAlpha(Design.Alpha.value_or(100)));
+    Effect.SetAngle(TAngle(Design.Angle.value_or(0)));
+    Effect.SetNoise(uint8_t(Design.Noise.value_or(0)));
+    Effect.SetSpray(TSprayRange(Design.Spray.value_or(0)));
+    Effect.SetOutline(Design.Outline);
+    Effect.SetHorzMirror(Design.HorzMirror);
+    Effect.SetVertMirror(Design.VertMirror);
+}
+
+UnicodeString ResolveTexturePath(const UnicodeString& Image, const UnicodeString& DesignFile) {
+    const QString Path = ToQString(Image);
+    if (Path.isEmpty() || QFileInfo(Path).isAbsolute() || DesignFile.empty())
+        return Image;
+    return FromQString(QFileInfo(ToQString(DesignFile)).dir().filePath(Path));
+}

@@ -1,0 +1,176 @@
+#include "cli/RenderOptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+
+[[noreturn]] void Usage(const QString& Message) {
+    throw EUsageError(Message.toStdString());
+}
+
+std::optional<int> Number(const QCommandLineParser& Parser, const QString& Name, int Low,
+                          int High) {
+    if (!Parser.isSet(Name))
+        return std::nullopt;
+    const QString Text = Parser.value(Name);
+    bool Valid = false;
+    const int Value = Text.toInt(&Valid);
+    if (!Valid)
+        Usage(QStringLiteral("--%1: '%2' is not a whole number").arg(Name, Text));
+    if (Value < Low || Value > High)
+        Usage(QStringLiteral("--%1: %2 is out of range (%3 to %4)")
+                  .arg(Name)
+                  .arg(Value)
+                  .arg(Low)
+                  .arg(High));
+    return Value;
+}
+
+std::optional<TImageFormat> FormatNamed(const QString& Name) {
+    if (Name == QLatin1String("png"))
+        return ifPng;
+    if (Name == QLatin1String("gif"))
+        return ifGif;
+    if (Name == QLatin1String("jpg") || Name == QLatin1String("jpeg"))
+        return ifJpeg;
+    if (Name == QLatin1String("bmp"))
+        return ifBmp;
+    return std::nullopt;
+}
+
+} // namespace
+
+TImageFormat TRenderOptions::FormatFor(const QString& FileName) const {
+    if (Format)
+        return *Format;
+    if (const auto ByName = FormatOfFileName(FileName.toStdU16String()))
+        return *ByName;
+    return ifPng;
+}
+
+TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
+    QCommandLineParser Parser;
+    Parser.setApplicationDescription(
+        QStringLiteral("Renders Tessavane designs (.tvn files) as images, exactly as the "
+                       "window's preview shows them. Without a design, renders the window's "
+                       "start-up preview.\n\nExample:\n  tessavane-render -o title.png "
+                       "examples/sunset.tvn"));
+    const QCommandLineOption Help = Parser.addHelpOption();
+    const QCommandLineOption Version = Parser.addVersionOption();
+    Parser.addOptions({
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("Write one design to <file>; the format follows its extension "
+                        "(.png, .gif, .jpg, .bmp). '-' writes to standard output and needs "
+                        "--format."),
+         QStringLiteral("file")},
+        {{QStringLiteral("d"), QStringLiteral("output-dir")},
+         QStringLiteral("Write each NAME.tvn to <dir>/NAME.<format>."),
+         QStringLiteral("dir")},
+        {QStringLiteral("format"),
+         QStringLiteral("png, gif, jpg or bmp (default png with "
+                        "--output-dir)."),
+         QStringLiteral("format")},
+        {QStringLiteral("size"),
+         QStringLiteral("The preview's size (default 592x163, the window's)."),
+         QStringLiteral("WxH")},
+        {QStringLiteral("text"), QStringLiteral("The text, instead of the design's."),
+         QStringLiteral("text")},
+        {QStringLiteral("font"), QStringLiteral("The font family."), QStringLiteral("family")},
+        {QStringLiteral("font-size"), QStringLiteral("The font size in points, 1 to 200."),
+         QStringLiteral("points")},
+        {QStringLiteral("blur"), QStringLiteral("Blur, 0 to 100."), QStringLiteral("n")},
+        {QStringLiteral("alpha"), QStringLiteral("Opacity in percent, 0 to 100."),
+         QStringLiteral("n")},
+        {QStringLiteral("angle"), QStringLiteral("Rotation in degrees, -360 to 360."),
+         QStringLiteral("n")},
+        {QStringLiteral("noise"), QStringLiteral("Colour noise, 0 to 255."), QStringLiteral("n")},
+        {QStringLiteral("spray"), QStringLiteral("Spray distance, 0 to 255."), QStringLiteral("n")},
+        {QStringLiteral("quality"),
+         QStringLiteral("Anti-aliasing: high, normal (default), low or none."),
+         QStringLiteral("quality")},
+        {QStringLiteral("transparent"),
+         QStringLiteral("Draw over the window colour and mark it transparent (PNG, GIF).")},
+    });
+    Parser.addPositionalArgument(QStringLiteral("designs"), QStringLiteral("Design files."),
+                                 QStringLiteral("[DESIGN.tvn ...]"));
+
+    TRenderOptions Options;
+    if (!Parser.parse(Arguments))
+        Usage(Parser.errorText());
+    Options.Help = Parser.isSet(Help);
+    Options.Version = Parser.isSet(Version);
+    Options.HelpText = Parser.helpText();
+    if (Options.Help || Options.Version)
+        return Options;
+
+    Options.Designs = Parser.positionalArguments();
+    Options.Output = Parser.value(QStringLiteral("output"));
+    Options.OutputDir = Parser.value(QStringLiteral("output-dir"));
+    Options.Transparent = Parser.isSet(QStringLiteral("transparent"));
+    if (Parser.isSet(QStringLiteral("text")))
+        Options.Text = Parser.value(QStringLiteral("text"));
+    if (Parser.isSet(QStringLiteral("font")))
+        Options.Font = Parser.value(QStringLiteral("font"));
+    Options.FontSize = Number(Parser, QStringLiteral("font-size"), 1, 200);
+    Options.Blur = Number(Parser, QStringLiteral("blur"), 0, 100);
+    Options.Alpha = Number(Parser, QStringLiteral("alpha"), 0, 100);
+    Options.Angle = Number(Parser, QStringLiteral("angle"), -360, 360);
+    Options.Noise = Number(Parser, QStringLiteral("noise"), 0, 255);
+    Options.Spray = Number(Parser, QStringLiteral("spray"), 0, 255);
+
+    if (Parser.isSet(QStringLiteral("format"))) {
+        const QString Name = Parser.value(QStringLiteral("format")).toLower();
+        Options.Format = FormatNamed(Name);
+        if (!Options.Format)
+            Usage(QStringLiteral("--format: '%1' is not one of png, gif, jpg, bmp").arg(Name));
+    }
+    if (Parser.isSet(QStringLiteral("quality"))) {
+        const QString Name = Parser.value(QStringLiteral("quality")).toLower();
+        const std::pair<const char*, TAAQuality> Qualities[] = {
+            {"high", aqHigh}, {"normal", aqNormal}, {"low", aqLow}, {"none", aqNone}};
+        bool Known = false;
+        for (const auto& [Key, Quality] : Qualities)
+            if (Name == QLatin1String(Key)) {
+                Options.Quality = Quality;
+                Known = true;
+            }
+        if (!Known)
+            Usage(
+                QStringLiteral("--quality: '%1' is not one of high, normal, low, none").arg(Name));
+    }
+    if (Parser.isSet(QStringLiteral("size"))) {
+        const QString Text = Parser.value(QStringLiteral("size"));
+        const QRegularExpressionMatch Match =
+            QRegularExpression(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$")).match(Text);
+        if (!Match.hasMatch())
+            Usage(QStringLiteral("--size: expected WIDTHxHEIGHT, such as 592x163, not '%1'")
+                      .arg(Text));
+        const int Width = Match.captured(1).toInt();
+        const int Height = Match.captured(2).toInt();
+        if (Width < 1 || Height < 1 || Width > 16384 || Height > 16384)
+            Usage(QStringLiteral("--size: %1 is out of range (1 to 16384 each way)").arg(Text));
+        Options.Size = QSize(Width, Height);
+    }
+
+    const bool ToFile = Parser.isSet(QStringLiteral("output"));
+    const bool ToFolder = Parser.isSet(QStringLiteral("output-dir"));
+    if (ToFile == ToFolder)
+        Usage(ToFile ? QStringLiteral("give either --output or --output-dir, not both")
+                     : QStringLiteral("no output: give --output FILE or --output-dir DIR"));
+    if (ToFile && Options.Designs.size() > 1)
+        Usage(QStringLiteral("--output takes one design; use --output-dir for %1")
+                  .arg(Options.Designs.size()));
+    if (ToFile && Options.Output.isEmpty())
+        Usage(QStringLiteral("--output: no file name"));
+    if (ToFile && Options.Output == QLatin1String("-") && !Options.Format)
+        Usage(QStringLiteral("--output -: standard output needs --format"));
+    if (ToFile && Options.Output != QLatin1String("-") && !Options.Format &&
+        !FormatOfFileName(Options.Output.toStdU16String()))
+        Usage(QStringLiteral("--output: '%1' has no .png, .gif, .jpg or .bmp extension; "
+                             "add one or give --format")
+                  .arg(Options.Output));
+    if (ToFolder && Options.Designs.isEmpty())
+        Usage(QStringLiteral("--output-dir needs design files"));
+    return Options;
+}

@@ -1,0 +1,46 @@
+// The renderer's command line: what to render, how, and where to.
+#pragma once
+
+#include "app/ImageExport.h"
+#include "engine/Quality.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// A command line that cannot be used; the message is one line for the user.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TRenderOptions {
+    QStringList Designs;
+    QString Output;    // a file, "-" for standard output, or empty
+    QString OutputDir; // or a folder for NAME.EXT files
+    std::optional<TImageFormat> Format;
+    QSize Size{592, 163};
+    TAAQuality Quality = aqNormal;
+    bool Transparent = false;
+    std::optional<QString> Text;
+    std::optional<QString> Font;
+    std::optional<int> FontSize;
+    std::optional<int> Blur;
+    std::optional<int> Alpha;
+    std::optional<int> Angle;
+    std::optional<int> Noise;
+    std::optional<int> Spray;
+    bool Help = false;
+    bool Version = false;
+    QString HelpText;
+
+    // The format of one output file: --format, or the output's extension.
+    TImageFormat FormatFor(const QString& FileName) const;
+};
+
+// Raises EUsageError for an unknown option, a bad or out-of-range value, or
+// outputs that do not fit the designs given.
+TRenderOptions ParseRenderOptions(const QStringList& Arguments);
