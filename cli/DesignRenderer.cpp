@@ -2,6 +2,7 @@
 
 #include "app/DesignLabel.h"
 #include "controls/EffectLabel.h"
+#include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/Picture.h"
 
@@ -28,8 +29,8 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
     return Design;
 }
 
-std::string TDesignRenderer::Render(const TDesign& Design, const QString& DesignFile,
-                                    TImageFormat Format) const {
+void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignFile,
+                                   TBitmap& Pixels) const {
     TEffectLabel Label;
     Label.SetParent(&FPanel);
     SetUpPreviewLabel(Label);
@@ -42,8 +43,15 @@ std::string TDesignRenderer::Render(const TDesign& Design, const QString& Design
         TPicture& Picture = Label.Effect().FontEffect().Texture().Picture();
         Picture.LoadFromFile(Path);
     }
+    Pixels.Assign(&Label.DisplayedPixels());
+}
+
+std::string TDesignRenderer::Render(const TDesign& Design, const QString& DesignFile,
+                                    TImageFormat Format) const {
+    TBitmap Pixels;
+    RenderPixels(Design, DesignFile, Pixels);
     std::optional<TColor> Transparent;
     if (Design.Transparent)
         Transparent = FPanel.Color();
-    return EncodeImage(Label.DisplayedPixels(), Format, Transparent);
+    return EncodeImage(Pixels, Format, Transparent);
 }

@@ -8,6 +8,10 @@
 
 #include <string>
 
+class TBitmap;
+
+class TBitmap;
+
 class TDesignRenderer {
 public:
     explicit TDesignRenderer(const TRenderOptions& Options) : FOptions(Options) {}
@@ -15,7 +19,10 @@ public:
     // The design with the command line's overrides applied.
     TDesign WithOverrides(TDesign Design) const;
 
-    // The image file's bytes. A texture that cannot be read raises EInvalidGraphic.
+    // The pixels the window's preview shows for the design, into Pixels.
+    // A texture that cannot be read raises EInvalidGraphic.
+    void RenderPixels(const TDesign& Design, const QString& DesignFile, TBitmap& Pixels) const;
+    // The image file's bytes, through the export's writers.
     std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format) const;
 
 private:

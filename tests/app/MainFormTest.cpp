@@ -3,6 +3,7 @@
 #include "app/ColorSwatch.h"
 #include "app/FontListDelegate.h"
 #include "app/MainForms.h"
+#include "cli/DesignRenderer.h"
 #include "platform/Picture.h"
 #include "ui_MainForms.h"
 
@@ -14,6 +15,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -379,4 +382,31 @@ TEST_F(WindowFiles, TheExportIsThePreviewAtTheLabelsSize) {
     EXPECT_FALSE(Form.SaveImage(Path("no/such/folder/x"), 1).has_value());
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].startsWith("Cannot create file \""));
+}
+
+TEST_F(MainWindow, TheRendererShowsWhatTheWindowShows) {
+    Show();
+    const TRenderOptions Options;
+    const TDesignRenderer Renderer(Options);
+    for (const char* Name : {"sunset", "marble_tiled", "glass", "tilted", "mirror"}) {
+        const QString File = QStringLiteral(TV_SOURCE_DIR "/examples/") + Name + ".tvn";
+        // A design without effect values keeps the window's: start from the start-up ones.
+        TDesign StartUp;
+        StartUp.Blur = StartUp.Angle = StartUp.Noise = StartUp.Spray = 0;
+        StartUp.Alpha = 100;
+        Form.ApplyDesign(StartUp);
+        ASSERT_TRUE(Form.LoadDesign(File)) << Errors.join('\n').toStdString();
+        QApplication::processEvents(); // the window repaints as a user would see it
+        const TBitmap& Window = Label->DisplayedPixels();
+        TBitmap Rendered;
+        Renderer.RenderPixels(Renderer.WithOverrides(TDesign::Load(File.toStdU16String())), File,
+                              Rendered);
+        ASSERT_EQ(Rendered.Width(), Window.Width());
+        ASSERT_EQ(Rendered.Height(), Window.Height());
+        int Different = 0;
+        for (int32_t Y = 0; Y < Window.Height(); ++Y)
+            Different += std::memcmp(Window.ScanLine(Y), Rendered.ScanLine(Y),
+                                     size_t(Window.Width()) * 3) != 0;
+        EXPECT_EQ(Different, 0) << Name << ": rows that differ";
+    }
 }

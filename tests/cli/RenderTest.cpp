@@ -1,0 +1,145 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Renderer = QStringLiteral(TV_RENDER_BINARY);
+const QDir Source(QStringLiteral(TV_SOURCE_DIR));
+
+struct TRun {
+    int ExitCode = -1;
+    QByteArray Out;
+    QStringList ErrorLines;
+};
+
+TRun RunRenderer(const QStringList& Arguments) {
+    QProcess Process;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove(QStringLiteral("DISPLAY"));
+    Environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it must choose offscreen itself
+    Process.setProcessEnvironment(Environment);
+    Process.start(Renderer, Arguments);
+    EXPECT_TRUE(Process.waitForFinished(60000));
+    TRun Result;
+    Result.ExitCode = Process.exitCode();
+    Result.Out = Process.readAllStandardOutput();
+    const QString Errors = QString::fromLocal8Bit(Process.readAllStandardError()).trimmed();
+    if (!Errors.isEmpty())
+        Result.ErrorLines = Errors.split(QLatin1Char('\n'));
+    return Result;
+}
+
+// The number of pixels that differ, or -1 when the sizes do.
+int Differences(const QImage& A, const QImage& B) {
+    if (A.size() != B.size())
+        return -1;
+    const QImage Left = A.convertToFormat(QImage::Format_ARGB32);
+    const QImage Right = B.convertToFormat(QImage::Format_ARGB32);
+    int Count = 0;
+    for (int Y = 0; Y < Left.height(); ++Y)
+        for (int X = 0; X < Left.width(); ++X)
+            Count += Left.pixel(X, Y) != Right.pixel(X, Y);
+    return Count;
+}
+
+class Rendering : public testing::Test {
+protected:
+    QString Path(const QString& Name) const { return Dir.filePath(Name); }
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(Rendering, ExamplesMatchTheirReviewedImages) {
+    const QStringList Designs =
+        QDir(Source.filePath(QStringLiteral("examples"))).entryList({QStringLiteral("*.tvn")});
+    ASSERT_GE(Designs.size(), 8);
+    for (const QString& Design : Designs) {
+        const QString Name = QFileInfo(Design).completeBaseName();
+        const QString Output = Path(Name + QStringLiteral(".png"));
+        const TRun Result = RunRenderer(
+            {QStringLiteral("-o"), Output, Source.filePath(QStringLiteral("examples/") + Design)});
+        ASSERT_EQ(Result.ExitCode, 0) << Result.ErrorLines.join('\n').toStdString();
+        const QImage Reviewed(Source.filePath(QStringLiteral("tests/examples/") + Name + ".png"));
+        ASSERT_FALSE(Reviewed.isNull())
+            << "no reviewed image for " << Name.toStdString() << "; run scripts/update-examples";
+        EXPECT_EQ(Differences(QImage(Output), Reviewed), 0) << Name.toStdString();
+    }
+}
+
+TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
+    const std::pair<QStringList, const char*> Cases[] = {
+        {{"--bogus", "-o", "x.png"}, "Unknown option"},
+        {{"-o", "x.png", "--blur", "300"}, "--blur: 300 is out of range (0 to 100)"},
+        {{"-o", "x.png", "--angle", "ten"}, "--angle: 'ten' is not a whole number"},
+        {{"-o", "x.png", "--size", "12"}, "--size: expected WIDTHxHEIGHT"},
+        {{"-o", "x.png", "--size", "0x10"}, "out of range"},
+        {{"-o", "x.png", "--quality", "best"}, "--quality"},
+        {{"-o", "x.png", "--format", "tiff"}, "--format"},
+        {{"-o", "x.tiff"}, "no .png, .gif, .jpg or .bmp extension"},
+        {{"-o", "-"}, "standard output needs --format"},
+        {{"-o", "x.png", "a.tvn", "b.tvn"}, "--output takes one design"},
+        {{"-o", "x.png", "-d", "out"}, "not both"},
+        {{}, "no output"},
+        {{"-d", "out"}, "needs design files"},
+    };
+    for (const auto& [Arguments, Message] : Cases) {
+        QStringList Local;
+        for (const QString& Argument : Arguments)
+            Local << (Argument.endsWith(".png") || Argument.endsWith(".tiff") ? Path(Argument)
+                                                                              : Argument);
+        const TRun Result = RunRenderer(Local);
+        EXPECT_EQ(Result.ExitCode, 2) << Arguments.join(' ').toStdString();
+        ASSERT_EQ(Result.ErrorLines.size(), 1) << Result.ErrorLines.join('\n').toStdString();
+        EXPECT_TRUE(Result.ErrorLines[0].contains(QString::fromUtf8(Message)))
+            << Result.ErrorLines[0].toStdString();
+    }
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty()); // nothing written
+}
+
+TEST_F(Rendering, ABatchGoesOnPastAFailedDesign) {
+    QFile::copy(Source.filePath(QStringLiteral("examples/neon.tvn")), Path("good.tvn"));
+    QFile Broken(Path("broken.tvn"));
+    ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+    Broken.write("[texture]\nTexture=1\nImage=no-such-picture.png\n");
+    Broken.close();
+    QDir().mkdir(Path("out"));
+    const TRun Result = RunRenderer({"-d", Path("out"), "--format", "gif", Path("missing.tvn"),
+                                     Path("broken.tvn"), Path("good.tvn")});
+    EXPECT_EQ(Result.ExitCode, 1);
+    ASSERT_EQ(Result.ErrorLines.size(), 2) << Result.ErrorLines.join('\n').toStdString();
+    EXPECT_TRUE(Result.ErrorLines[0].contains("missing.tvn"));
+    EXPECT_TRUE(Result.ErrorLines[1].contains("no-such-picture.png"));
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList{"good.gif"});
+
+    const TRun Unwritable = RunRenderer({"-o", Path("no/such/folder/x.png")});
+    EXPECT_EQ(Unwritable.ExitCode, 1);
+    ASSERT_EQ(Unwritable.ErrorLines.size(), 1);
+    EXPECT_TRUE(Unwritable.ErrorLines[0].contains("Cannot create file"));
+}
+
+TEST_F(Rendering, StandardOutputOverridesAndSize) {
+    const TRun Result =
+        RunRenderer({"-o", "-", "--format", "bmp", "--size", "300x80", "--text", "Hi",
+                     "--font-size", "20", "--quality", "high", "--transparent"});
+    ASSERT_EQ(Result.ExitCode, 0);
+    const QImage Image = QImage::fromData(Result.Out, "BMP");
+    EXPECT_EQ(Image.size(), QSize(300, 80));
+    EXPECT_EQ(Image.pixel(0, 0) & 0xFFFFFF, 0xF0F0F0u); // the window colour under the text
+}
+
+TEST_F(Rendering, TheRandomSequenceRunsOnFromDesignToDesign) {
+    for (const char* Name : {"a.tvn", "b.tvn"})
+        QFile::copy(Source.filePath(QStringLiteral("examples/graffiti.tvn")), Path(Name));
+    QDir().mkdir(Path("out"));
+    ASSERT_EQ(RunRenderer({"-d", Path("out"), Path("a.tvn"), Path("b.tvn")}).ExitCode, 0);
+    const QImage First(Path("out/a.png")), Second(Path("out/b.png"));
+    const QImage Reviewed(Source.filePath(QStringLiteral("tests/examples/graffiti.png")));
+    EXPECT_EQ(Differences(First, Reviewed), 0);
+    EXPECT_GT(Differences(First, Second), 100); // the second continues the sequence
+}
