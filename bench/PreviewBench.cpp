@@ -1,0 +1,30 @@
+// A whole preview rebuild as the window does it after a change: the label
+// renders background, shadow, blurred text and gradient into its buffer.
+#include "app/DesignLabel.h"
+#include "app/PanelSurface.h"
+#include "controls/EffectLabel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_PreviewRebuildHigh(benchmark::State& State) {
+    TPanelSurface Panel;
+    TEffectLabel Label;
+    Label.SetParent(&Panel);
+    SetUpPreviewLabel(Label);
+    Label.SetBounds(1, 1, 592, 163);
+    Label.Effect().SetQuality(aqHigh);
+    TTextEffect& Effect = Label.Effect().FontEffect();
+    Effect.Shadow().SetEnabled(true);
+    Effect.SetBlur(50);
+    Effect.Gradual().SetEnabled(true);
+    Label.PaintControl(); // ready, first rebuild
+    for (auto _ : State) {
+        Label.RequestRefresh();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PreviewRebuildHigh)->Unit(benchmark::kMicrosecond);
+
+} // namespace
