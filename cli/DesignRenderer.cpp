@@ -29,8 +29,8 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
     return Design;
 }
 
-void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignFile,
-                                   TBitmap& Pixels) const {
+void TDesignRenderer::Draw(const TDesign& Design, const QString& DesignFile,
+                           const std::function<void(const TBitmap&)>& Use) const {
     TEffectLabel Label;
     Label.SetParent(&FPanel);
     SetUpPreviewLabel(Label);
@@ -43,15 +43,21 @@ void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignF
         TPicture& Picture = Label.Effect().FontEffect().Texture().Picture();
         Picture.LoadFromFile(Path);
     }
-    Pixels.Assign(&Label.DisplayedPixels());
+    Use(Label.DisplayedPixels());
+}
+
+void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignFile,
+                                   TBitmap& Pixels) const {
+    Draw(Design, DesignFile, [&Pixels](const TBitmap& Shown) { Pixels.Assign(&Shown); });
 }
 
 std::string TDesignRenderer::Render(const TDesign& Design, const QString& DesignFile,
                                     TImageFormat Format) const {
-    TBitmap Pixels;
-    RenderPixels(Design, DesignFile, Pixels);
     std::optional<TColor> Transparent;
     if (Design.Transparent)
         Transparent = FPanel.Color();
-    return EncodeImage(Pixels, Format, Transparent);
+    std::string Bytes;
+    Draw(Design, DesignFile,
+         [&](const TBitmap& Shown) { Bytes = EncodeImage(Shown, Format, Transparent); });
+    return Bytes;
 }

@@ -6,6 +6,7 @@
 #include "app/PanelSurface.h"
 #include "cli/RenderOptions.h"
 
+#include <functional>
 #include <string>
 
 class TBitmap;
@@ -26,6 +27,10 @@ public:
     std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format) const;
 
 private:
+    // Lets Use read the label's pixels while the label lives.
+    void Draw(const TDesign& Design, const QString& DesignFile,
+              const std::function<void(const TBitmap&)>& Use) const;
+
     const TRenderOptions& FOptions;
     mutable TPanelSurface FPanel;
 };

@@ -77,10 +77,7 @@ void TEffectControl::Paint() {
     for (TComponentState State : {csLoading, csReading, csWriting, csDestroying, csUpdating})
         if (InState(State))
             return;
-    if (!FReady) {
-        FReady = true;
-        InitialRefresh();
-    }
+    BecomeReady();
     if (!Visible() || FPainting)
         return;
     // Cleared however DrawContent ends, so one failure does not freeze the preview.
@@ -90,6 +87,13 @@ void TEffectControl::Paint() {
     } Guard{FPainting};
     FPainting = true;
     DrawContent();
+}
+
+void TEffectControl::BecomeReady() {
+    if (FReady)
+        return;
+    FReady = true;
+    InitialRefresh();
 }
 
 void TEffectControl::Resize() {

@@ -72,6 +72,10 @@ protected:
                                const TGraphic* Graphic);
     static void TileGraphic(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic);
 
+    // What the first paint does before it draws: the control becomes ready and
+    // rebuilds.
+    void BecomeReady();
+
     // Sets the destroying state, so requests during destruction do nothing.
     void Destroying() { IncludeState(csDestroying); }
 

@@ -68,3 +68,14 @@ void TEffectLabel::DrawContent() {
     }
     Canvas().BlockCopy(0, 0, FBuffer.Canvas(), Rect(0, 0, Width(), Height()));
 }
+
+const TBitmap& TEffectLabel::DisplayedPixels() {
+    // Opaque, a paint copies the buffer over the whole label, so the buffer is
+    // what it shows whenever the two are of one size.
+    if (!FEffect->Transparent()) {
+        BecomeReady();
+        if (FBuffer.Width() == Width() && FBuffer.Height() == Height())
+            return FBuffer;
+    }
+    return Surface();
+}

@@ -25,7 +25,7 @@ public:
     // The pixels the label shows, 24 bits, at its size: in opaque mode its
     // buffer, in transparent mode its parent's background with the text
     // blended onto it. The export and the renderer read the label only here.
-    const TBitmap& DisplayedPixels() { return Surface(); }
+    const TBitmap& DisplayedPixels();
 
     const TBitmap& Buffer() const { return FBuffer; }
 

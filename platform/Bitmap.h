@@ -30,7 +30,7 @@ public:
     int32_t Height() const override { return FHeight; }
     void SetWidth(int32_t Value) { SetSize(Value, FHeight); }
     void SetHeight(int32_t Value) { SetSize(FWidth, Value); }
-    // Keeps the pixels that remain inside; new pixels are white.
+    // Keeps the pixels that remain inside; new pixels are black (zero).
     void SetSize(int32_t Width, int32_t Height);
 
     // Bytes from one row to the next.

@@ -45,26 +45,31 @@ bool ClipBlock(int32_t& DestX, int32_t& DestY, int32_t& SourceX, int32_t& Source
 void FillSolid(QImage& Surface, const QRect& Area, TColor Color) {
     const TColor Rgb = ColorToRGB(Color);
     const uint8_t Blue = GetBValue(Rgb), Green = GetGValue(Rgb), Red = GetRValue(Rgb);
-    const int Left = Area.left();
-    const int Width = Area.width();
-    for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
-        uint8_t* Row = Surface.scanLine(Y);
-        switch (Surface.format()) {
-        case QImage::Format_Grayscale8:
-            std::memset(Row + Left, qGray(Red, Green, Blue), size_t(Width));
-            break;
-        case QImage::Format_BGR888:
-            for (uint8_t* P = Row + Left * 3; P < Row + (Left + Width) * 3; P += 3) {
-                P[0] = Blue;
-                P[1] = Green;
-                P[2] = Red;
-            }
-            break;
-        default: {
-            auto* P = reinterpret_cast<uint32_t*>(Row) + Left;
-            std::fill(P, P + Width, qRgb(Red, Green, Blue));
+    const int Bytes = Surface.depth() / 8;
+    const size_t RowBytes = size_t(Area.width()) * size_t(Bytes);
+    // The first row pixel by pixel (one grey byte, three bytes, or a word),
+    // then every other row a copy of it.
+    uint8_t* First = Surface.scanLine(Area.top()) + Area.left() * Bytes;
+    if (Bytes == 1) {
+        std::memset(First, qGray(Red, Green, Blue), RowBytes);
+    } else if (Bytes == 3) {
+        const uint8_t Pixel[3] = {Blue, Green, Red};
+        size_t Done = std::min<size_t>(3, RowBytes);
+        std::memcpy(First, Pixel, Done);
+        while (Done < RowBytes) { // doubling copies
+            const size_t Chunk = std::min(Done, RowBytes - Done);
+            std::memcpy(First + Done, First, Chunk);
+            Done += Chunk;
         }
-        }
+    } else {
+        std::fill_n(reinterpret_cast<uint32_t*>(First), Area.width(), qRgb(Red, Green, Blue));
+    }
+    for (int Y = Area.top() + 1; Y <= Area.bottom(); ++Y) {
+        uint8_t* Row = Surface.scanLine(Y) + Area.left() * Bytes;
+        if (Bytes == 1)
+            std::memset(Row, First[0], RowBytes); // writes without reading
+        else
+            std::memcpy(Row, First, RowBytes);
     }
 }
 

@@ -55,7 +55,7 @@ TEST(Bitmap, ResizingKeepsThePixelsThatRemain) {
     Bitmap.SetWidth(4);
     EXPECT_EQ(Bitmap.ScanLine(0)[0], 7);
     EXPECT_EQ(Bitmap.ScanLine(1)[1], 9);
-    EXPECT_EQ(Bitmap.ScanLine(2)[3], 255); // new pixels are white
+    EXPECT_EQ(Bitmap.ScanLine(2)[3], 0); // new pixels are black
 }
 
 TEST(Bitmap, AHeightWithoutWidthIsEmptyButKept) {
