@@ -7,6 +7,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
+#include <algorithm>
 #include <utility>
 
 TMaskBlender::TMaskBlender(TTextDrawer* Owner)
@@ -43,15 +44,42 @@ void TMaskBlender::CopyBack(TCanvas& Canvas, int32_t X, int32_t Y) {
     Canvas.BlockCopy(X, Y, FWorkBmp->Canvas(), Rect(0, 0, FWorkBmp->Width(), FWorkBmp->Height()));
 }
 
+template <class Blend>
+bool TMaskBlender::BlendInPlace(TCanvas& Canvas, int32_t X, int32_t Y, const TTextMask& Mask,
+                                Blend&& BlendRow) {
+    const TRasterView Target = Canvas.Pixels24();
+    if (Target.Bits == nullptr)
+        return false;
+    // The part of the mask's rectangle that lies on the canvas.
+    const int32_t Left = std::max(X, 0), Top = std::max(Y, 0);
+    const int32_t Right = std::min(X + Mask.Width(), Target.Width);
+    const int32_t Bottom = std::min(Y + Mask.Height(), Target.Height);
+    if (Right <= Left || Bottom <= Top)
+        return true;
+    if (Canvas.Brush().Style() == bsSolid)
+        Canvas.FillRect(Rect(Left, Top, Right, Bottom));
+    const TConstRasterView Coverage = Mask.View();
+    for (int32_t Row = Top; Row < Bottom; ++Row)
+        BlendRow(Target.Row(Row) + Left * 3, Coverage.Row(Row - Y) + (Left - X), Row - Y, Left - X,
+                 Right - Left);
+    return true;
+}
+
 void TMaskBlender::BlendColor(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
                               const TTextMask& Mask) {
     TCanvas* Canvas = OwnerCanvas();
     if (Canvas == nullptr)
         return;
-    PrepareBackground(*Canvas, X, Y, Mask);
-
     const TColor Rgb = ColorToRGB(Color);
     const TWeightTable Weights = MakeWeightTable(Alpha);
+    if (BlendInPlace(*Canvas, X, Y, Mask,
+                     [&](uint8_t* Dest, const uint8_t* Cover, int32_t, int32_t, int32_t Width) {
+                         BlendSolidThroughMask(Dest, Cover, Width, Weights, GetBValue(Rgb),
+                                               GetGValue(Rgb), GetRValue(Rgb));
+                     }))
+        return;
+    PrepareBackground(*Canvas, X, Y, Mask);
+
     const TConstRasterView Coverage = Mask.View();
     const TRasterView Work = FWorkBmp->View();
     for (int32_t Row = 0; Row < Coverage.Height; ++Row)
@@ -67,11 +95,17 @@ void TMaskBlender::BlendForeground(int32_t X, int32_t Y, uint8_t Alpha, const TT
     if (FForeBmp->Width() != Mask.Width() || FForeBmp->Height() != Mask.Height() ||
         FForeBmp->PixelFormat() != pf24bit)
         throw EInvalidForeBmp();
+    const TWeightTable Weights = MakeWeightTable(Alpha);
+    const TConstRasterView Fore = std::as_const(*FForeBmp).View();
+    if (BlendInPlace(
+            *Canvas, X, Y, Mask,
+            [&](uint8_t* Dest, const uint8_t* Cover, int32_t Row, int32_t Column, int32_t Width) {
+                BlendForegroundThroughMask(Dest, Cover, Fore.Row(Row) + Column * 3, Width, Weights);
+            }))
+        return;
     PrepareBackground(*Canvas, X, Y, Mask);
 
-    const TWeightTable Weights = MakeWeightTable(Alpha);
     const TConstRasterView Coverage = Mask.View();
-    const TConstRasterView Fore = std::as_const(*FForeBmp).View();
     const TRasterView Work = FWorkBmp->View();
     for (int32_t Row = 0; Row < Coverage.Height; ++Row)
         BlendForegroundThroughMask(Work.Row(Row), Coverage.Row(Row), Fore.Row(Row), Coverage.Width,

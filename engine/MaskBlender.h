@@ -40,6 +40,12 @@ private:
     // canvas's solid brush colour, or the canvas pixels for any other brush.
     void PrepareBackground(TCanvas& Canvas, int32_t X, int32_t Y, const TTextMask& Mask);
     void CopyBack(TCanvas& Canvas, int32_t X, int32_t Y);
+    // Blends straight into a 24-bit canvas, giving the same pixels as the work
+    // bitmap would inside the canvas without copying the rectangle out and
+    // back. False for other canvases.
+    template <class Blend>
+    bool BlendInPlace(TCanvas& Canvas, int32_t X, int32_t Y, const TTextMask& Mask,
+                      Blend&& BlendRow);
 
     std::unique_ptr<TBitmap> FForeBmp;
     std::unique_ptr<TBitmap> FWorkBmp;

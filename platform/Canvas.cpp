@@ -89,6 +89,13 @@ int32_t TCanvas::Height() const {
     return HasSurface() ? FSurface->height() : 0;
 }
 
+TRasterView TCanvas::Pixels24() {
+    if (!HasSurface() || FSurface->format() != QImage::Format_BGR888)
+        return {};
+    return TRasterView{FSurface->bits(), FSurface->width(), FSurface->height(),
+                       FSurface->bytesPerLine()};
+}
+
 void TCanvas::FillRect(const TRect& Rect) {
     if (!HasSurface() || FBrush.Style() != bsSolid)
         return;

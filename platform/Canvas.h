@@ -4,6 +4,7 @@
 
 #include "platform/Brush.h"
 #include "platform/Font.h"
+#include "platform/RasterView.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ public:
 
     int32_t Width() const;
     int32_t Height() const;
+    // The pixels of a 24-bit surface (blue, green, red), for blending in
+    // place; an empty view for any other surface.
+    TRasterView Pixels24();
 
     // Fills Rect with the brush colour; a clear brush fills nothing.
     void FillRect(const TRect& Rect);

@@ -161,3 +161,42 @@ TEST(MaskBlender, EveryPositionOfALongRowIsBlended) {
             ASSERT_EQ(PixelAt(Canvas, X, 0).G, X == Lit ? 255 : 0) << Lit << " " << X;
     }
 }
+
+// A 24-bit canvas is blended in place, any other through the work bitmap; both
+// must give the same pixels, clipped alike, over either brush.
+TEST(MaskBlender, InPlaceAndWorkBitmapBlendsAgree) {
+    TTextMask Mask(nullptr);
+    FillMask(Mask, {{0, 76, 128, 255}, {254, 1, 0, 200}, {30, 0, 255, 90}});
+    for (TBrushStyle Brush : {bsClear, bsSolid})
+        for (const TPoint At : {TPoint{1, 1}, TPoint{-2, 3}, TPoint{4, -1}}) {
+            TBgr Results[2][5][6];
+            int Index = 0;
+            for (TPixelFormat Format : {pf24bit, pf32bit}) {
+                TBitmap Canvas;
+                Canvas.SetPixelFormat(Format);
+                Canvas.SetSize(6, 5);
+                for (int32_t Y = 0; Y < 5; ++Y)
+                    for (int32_t X = 0; X < 6; ++X) {
+                        Canvas.Canvas().Brush().SetColor(RGB(uint8_t(X * 40), uint8_t(Y * 50), 90));
+                        Canvas.Canvas().FillRect(Bounds(X, Y, 1, 1));
+                    }
+                Canvas.Canvas().Brush().SetColor(RGB(10, 200, 30));
+                Canvas.Canvas().Brush().SetStyle(Brush);
+                TTextDrawer Drawer(&Canvas.Canvas());
+                Drawer.Blend().BlendColor(At.X, At.Y, RGB(250, 20, 120), 70, Mask);
+                FillBitmap(Drawer.Blend().ForeBmp(), 4, 3, RGB(5, 60, 230));
+                Canvas.Canvas().Brush().SetStyle(Brush);
+                Drawer.Blend().BlendForeground(At.Y, At.X, 90, Mask);
+                for (int32_t Y = 0; Y < 5; ++Y)
+                    for (int32_t X = 0; X < 6; ++X) {
+                        const uint8_t* P = Canvas.ScanLine(Y) + X * BytesPerPixel(Format);
+                        Results[Index][Y][X] = TBgr{P[0], P[1], P[2]};
+                    }
+                ++Index;
+            }
+            for (int32_t Y = 0; Y < 5; ++Y)
+                for (int32_t X = 0; X < 6; ++X)
+                    EXPECT_EQ(Results[0][Y][X], Results[1][Y][X])
+                        << int(Brush) << " at " << At.X << "," << At.Y << ": " << X << "," << Y;
+        }
+}
