@@ -323,16 +323,9 @@ void TMainForm::ImageClick() {
 }
 
 bool TMainForm::LoadTexturePicture(const QString& FileName) {
-    TPicture Loaded;
-    try {
-        Loaded.LoadFromFile(FileName.toStdU16String());
-    } catch (const Exception& Error) {
-        ReportError(QString::fromStdString(Error.Message()));
+    if (!ShowTexture(FileName))
         return false;
-    }
-    FUi->Image->setPixmap(QPixmap::fromImage(Loaded.Graphic()->Image()));
     FUi->Image->setToolTip(QFileInfo(FileName).absoluteFilePath());
-    FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(&Loaded);
     UpdatePreview();
     return true;
 }
@@ -457,21 +450,22 @@ void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
         const QString Picture = QString::fromStdU16String(
             ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));
         if (!Picture.isEmpty() && QFileInfo::exists(Picture))
-            LoadDesignTexture(Picture);
+            ShowTexture(Picture);
     }
     UpdatePreview();
 }
 
-void TMainForm::LoadDesignTexture(const QString& FileName) {
+bool TMainForm::ShowTexture(const QString& FileName) {
     TPicture Loaded;
     try {
         Loaded.LoadFromFile(FileName.toStdU16String());
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
-        return;
+        return false;
     }
     FUi->Image->setPixmap(QPixmap::fromImage(Loaded.Graphic()->Image()));
     FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(&Loaded);
+    return true;
 }
 
 bool TMainForm::SaveDesign(const QString& FileName) {

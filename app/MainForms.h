@@ -75,8 +75,9 @@ private:
     void SaveButtonClick();
     void LoadButtonClick();
     void SaveasButtonClick();
-    // Loads the texture picture of a design, reporting a picture that cannot be read.
-    void LoadDesignTexture(const QString& FileName);
+    // Loads a texture picture into the thumbnail and the label; a picture that
+    // cannot be read is reported and changes nothing.
+    bool ShowTexture(const QString& FileName);
 
     void UpdatePreview();
     void ControlsToLabel();

@@ -27,16 +27,9 @@ std::optional<int> Number(const QCommandLineParser& Parser, const QString& Name,
     return Value;
 }
 
+// A format named as an extension is: png, gif, jpg (or jpeg), bmp.
 std::optional<TImageFormat> FormatNamed(const QString& Name) {
-    if (Name == QLatin1String("png"))
-        return ifPng;
-    if (Name == QLatin1String("gif"))
-        return ifGif;
-    if (Name == QLatin1String("jpg") || Name == QLatin1String("jpeg"))
-        return ifJpeg;
-    if (Name == QLatin1String("bmp"))
-        return ifBmp;
-    return std::nullopt;
+    return FormatOfFileName((QStringLiteral("image.") + Name).toStdU16String());
 }
 
 } // namespace
