@@ -143,6 +143,9 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         const int Height = Match.captured(2).toInt();
         if (Width < 1 || Height < 1 || Width > 16384 || Height > 16384)
             Usage(QStringLiteral("--size: %1 is out of range (1 to 16384 each way)").arg(Text));
+        // A few bitmaps of this size are held at once; keep them within reason.
+        if (qint64(Width) * Height > 64ll * 1024 * 1024)
+            Usage(QStringLiteral("--size: %1 is too large (at most 64 million pixels)").arg(Text));
         Options.Size = QSize(Width, Height);
     }
 

@@ -79,6 +79,7 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-o", "x.png", "--angle", "ten"}, "--angle: 'ten' is not a whole number"},
         {{"-o", "x.png", "--size", "12"}, "--size: expected WIDTHxHEIGHT"},
         {{"-o", "x.png", "--size", "0x10"}, "out of range"},
+        {{"-o", "x.png", "--size", "16384x16384"}, "too large"},
         {{"-o", "x.png", "--quality", "best"}, "--quality"},
         {{"-o", "x.png", "--format", "tiff"}, "--format"},
         {{"-o", "x.tiff"}, "no .png, .gif, .jpg or .bmp extension"},
