@@ -1,7 +1,6 @@
 #include "app/LabelHost.h"
 
 #include "platform/Bitmap.h"
-#include "platform/Canvas.h"
 #include "platform/Control.h"
 
 #include <QImage>
@@ -15,16 +14,6 @@ TLabelHost::TLabelHost(TControl& Control, QPoint Offset, QWidget* Parent)
 
 TLabelHost::~TLabelHost() {
     FControl.SetParent(nullptr);
-}
-
-TColor TLabelHost::Color() const {
-    return clBtnFace;
-}
-
-void TLabelHost::PaintBackground(TCanvas& Canvas, const TRect& Bounds) {
-    Canvas.Brush().SetStyle(bsSolid);
-    Canvas.Brush().SetColor(clBtnFace);
-    Canvas.FillRect(Rect(0, 0, Bounds.Width(), Bounds.Height()));
 }
 
 void TLabelHost::InvalidateControl(TControl&) {

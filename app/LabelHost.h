@@ -1,23 +1,23 @@
 // TLabelHost: shows a windowless control in a widget. It paints what lies under
-// the control (the window colour of the panel it sits in), forwards paints and
-// resizes, and turns the control's invalidation into update().
+// the control as the headless panel does, forwards paints and resizes, and
+// turns the control's invalidation into update().
 #pragma once
 
-#include "platform/ControlParent.h"
+#include "app/PanelSurface.h"
 
 #include <QWidget>
 
 class TControl;
 
-class TLabelHost : public QWidget, public TControlParent {
+class TLabelHost : public QWidget, public TPanelSurface {
     Q_OBJECT
 public:
     // Offset is where the host's top-left corner lies in the panel's coordinates.
     TLabelHost(TControl& Control, QPoint Offset, QWidget* Parent);
     ~TLabelHost() override;
 
-    TColor Color() const override;
-    void PaintBackground(TCanvas& Canvas, const TRect& Bounds) override;
+    // What lies under the label is the panel's window colour (TPanelSurface);
+    // an invalidation schedules a repaint of the widget.
     void InvalidateControl(TControl& Control) override;
 
 protected:

@@ -28,12 +28,15 @@ void TEffectControl::ParamsChanged(TNotifyObject*) {
 }
 
 void TEffectControl::RequestRefresh() {
-    if (!FReady || FRefreshLock != 0)
-        return;
+    if (FReady && FRefreshLock == 0 && !Busy())
+        Rebuild();
+}
+
+bool TEffectControl::Busy() const {
     for (TComponentState State : {csLoading, csReading, csWriting, csDestroying, csUpdating})
         if (InState(State))
-            return;
-    Rebuild();
+            return true;
+    return false;
 }
 
 void TEffectControl::SetBorder(int32_t Value) {
@@ -74,9 +77,8 @@ void TEffectControl::WndProc(TControlMessage Message) {
 }
 
 void TEffectControl::Paint() {
-    for (TComponentState State : {csLoading, csReading, csWriting, csDestroying, csUpdating})
-        if (InState(State))
-            return;
+    if (Busy())
+        return;
     BecomeReady();
     if (!Visible() || FPainting)
         return;

@@ -80,6 +80,10 @@ protected:
     void Destroying() { IncludeState(csDestroying); }
 
 private:
+    // In a component state (loading, reading, writing, destroying, updating)
+    // that stops refreshes and paints.
+    bool Busy() const;
+
     std::unique_ptr<TDragParams> FDrag;
     std::unique_ptr<TParentParams> FParentEffect;
     std::unique_ptr<TEffectDrawer> FDrawer;

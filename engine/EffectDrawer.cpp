@@ -102,8 +102,10 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     if (Target == nullptr || Text.empty())
         return;
     const TRotatedFont Rotated(*Target, FEffect->Angle());
-    const TPoint TextAt{X + TextOrigin().X, Y + TextOrigin().Y};
-    const TPoint ShadowAt{X + ShadowOrigin().X, Y + ShadowOrigin().Y};
+    const TPoint TextOffset = TextOrigin();
+    const TPoint ShadowOffset = ShadowOrigin();
+    const TPoint TextAt{X + TextOffset.X, Y + TextOffset.Y};
+    const TPoint ShadowAt{X + ShadowOffset.X, Y + ShadowOffset.Y};
 
     TTextMask& Coverage = Mask();
     Coverage.Render(Text);

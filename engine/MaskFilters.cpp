@@ -54,17 +54,16 @@ void TTextMask::Blur(uint8_t Strength) {
         return; // a share of 0 leaves every pixel as it is
     const auto Copy = CopyBuffer();
     const int32_t LastRow = FHeight - 1;
-    const int32_t LastColumn = FWidth - 1;
     const auto SourceRow = [&](int32_t Y) { return ScanLineOf(Clamp(Y, LastRow), Copy.get()); };
 
-    // Columns[k] is the column sum of column k - 2, clamped, so the window of
-    // column X is Columns[X .. X + 4].
+    // Columns[X + 2] is the five-row sum of column X; the two entries at each
+    // end repeat the edge columns, so the window of column X is Columns[X .. X + 4].
     std::vector<uint32_t> Columns(size_t(FWidth) + 4, 0);
-    std::vector<uint32_t> Sums(size_t(FWidth), 0);
+    uint32_t* Sums = Columns.data() + 2;
     for (int32_t Dy = -2; Dy <= 2; ++Dy) {
         const uint8_t* Row = SourceRow(Dy);
         for (int32_t X = 0; X < FWidth; ++X)
-            Sums[size_t(X)] += Row[X];
+            Sums[X] += Row[X];
     }
     const TRasterView Out = View();
     for (int32_t Y = 0; Y < FHeight; ++Y) {
@@ -72,10 +71,10 @@ void TTextMask::Blur(uint8_t Strength) {
             const uint8_t* Entering = SourceRow(Y + 2);
             const uint8_t* Leaving = SourceRow(Y - 3);
             for (int32_t X = 0; X < FWidth; ++X)
-                Sums[size_t(X)] += uint32_t(Entering[X]) - Leaving[X];
+                Sums[X] += uint32_t(Entering[X]) - Leaving[X];
         }
-        for (int32_t K = 0; K < FWidth + 4; ++K)
-            Columns[size_t(K)] = Sums[size_t(Clamp(K - 2, LastColumn))];
+        Columns[0] = Columns[1] = Sums[0];
+        Columns[size_t(FWidth) + 2] = Columns[size_t(FWidth) + 3] = Sums[FWidth - 1];
 
         uint32_t Window = Columns[0] + Columns[1] + Columns[2] + Columns[3] + Columns[4];
         uint8_t* Row = Out.Row(Y);

@@ -143,9 +143,7 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
 }
 
 uint8_t* TTextMask::ScanLine(int32_t Row) {
-    if (Row < 0 || Row > FHeight - 1)
-        throw EInvalidLine();
-    return FBuffer.get() + size_t(FHeight - 1 - Row) * size_t(FRowStride);
+    return const_cast<uint8_t*>(std::as_const(*this).ScanLine(Row));
 }
 
 const uint8_t* TTextMask::ScanLine(int32_t Row) const {
@@ -155,7 +153,7 @@ const uint8_t* TTextMask::ScanLine(int32_t Row) const {
 }
 
 uint8_t* TTextMask::ScanLineOf(int32_t Row, uint8_t* Data) const {
-    return Data + ptrdiff_t(FHeight - 1 - Row) * FRowStride;
+    return const_cast<uint8_t*>(ScanLineOf(Row, static_cast<const uint8_t*>(Data)));
 }
 
 const uint8_t* TTextMask::ScanLineOf(int32_t Row, const uint8_t* Data) const {

@@ -102,14 +102,7 @@ void TCanvas::FillRect(const TRect& Rect) {
     const QRect Area = ToQRect(Rect).intersected(FSurface->rect());
     if (Area.isEmpty())
         return;
-    if (FSurface->format() == QImage::Format_Grayscale8 ||
-        FSurface->format() == QImage::Format_BGR888 || FSurface->format() == QImage::Format_RGB32) {
-        FillSolid(*FSurface, Area, FBrush.Color());
-        return;
-    }
-    QPainter Painter(FSurface);
-    Painter.setCompositionMode(QPainter::CompositionMode_Source);
-    Painter.fillRect(Area, ToQColor(FBrush.Color()));
+    FillSolid(*FSurface, Area, FBrush.Color());
 }
 
 void TCanvas::BlockCopy(int32_t X, int32_t Y, const TCanvas& Source, const TRect& SourceRect) {

@@ -1,9 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "platform/Exceptions.h"
-#include "platform/QtFont.h"
 #include "platform/SaveFile.h"
 #include "platform/TextEncoding.h"
+
+#include <QStringView>
 
 #include <string>
 
@@ -94,7 +95,7 @@ UnicodeString Trimmed(const UnicodeString& Text) {
 }
 
 bool SameText(const UnicodeString& A, const UnicodeString& B) {
-    return ToQString(A).compare(ToQString(B), Qt::CaseInsensitive) == 0;
+    return QStringView(A).compare(QStringView(B), Qt::CaseInsensitive) == 0;
 }
 
 bool Quoted(const UnicodeString& Text) {

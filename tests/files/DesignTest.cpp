@@ -1,3 +1,5 @@
+#include "../StartUpDesignFile.h"
+
 #include "app/Design.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
@@ -81,16 +83,7 @@ TEST_F(DesignFiles, WritesTheKeysInTheirOrderWithTheEffectsLast) {
     Design.Noise = 0;
     Design.Spray = 0;
     Design.Save(Path("start.tvn"));
-    EXPECT_EQ(ReadBytes("start.tvn"),
-              "[text]\nText=Tessavane\n"
-              "[font]\nFont=Arial\nSize=33\nBold=0\nItalic=0\nOutline=0\nStrikeOut=0\n"
-              "Underline=0\nHorzMirror=0\nVertMirror=0\n"
-              "[texture]\nTexture=0\nImage=\nStyle=1\n"
-              "[color]\nTextColor=0\nBackgroundColor=16777215\nTransparent=0\n"
-              "[gradual]\nGradual=0\nStartColor=16777215\nEndColor=0\nLayout=0\n"
-              "[shadow]\nShadow=0\nShadowColor=4473924\nShadowBlur=80\nShadowAlpha=70\n"
-              "OffsetX=2\nOffsetY=2\n"
-              "[effect]\nBlur=0\nAlpha=100\nAngle=0\nNoise=0\nSpray=0\n");
+    EXPECT_EQ(ReadBytes("start.tvn"), StartUpDesignFile);
 }
 
 TEST_F(DesignFiles, ReadsFilesOfTheOlderProgram) {
