@@ -3,7 +3,7 @@
 // turns the control's invalidation into update().
 #pragma once
 
-#include "app/PanelSurface.h"
+#include "document/PanelSurface.h"
 
 #include <QWidget>
 

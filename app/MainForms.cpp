@@ -1,10 +1,10 @@
 #include "app/MainForms.h"
 
 #include "app/ColorSwatch.h"
-#include "app/DesignLabel.h"
+#include "document/DesignLabel.h"
 #include "app/DisplayColor.h"
 #include "app/FontListDelegate.h"
-#include "app/ImageExport.h"
+#include "document/ImageExport.h"
 #include "app/LabelHost.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"

@@ -3,7 +3,7 @@
 // for one rebuild.
 #pragma once
 
-#include "app/Design.h"
+#include "document/Design.h"
 #include "controls/EffectLabel.h"
 
 #include <QWidget>

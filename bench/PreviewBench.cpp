@@ -1,7 +1,7 @@
 // A whole preview rebuild as the window does it after a change: the label
 // renders background, shadow, blurred text and gradient into its buffer.
-#include "app/DesignLabel.h"
-#include "app/PanelSurface.h"
+#include "document/DesignLabel.h"
+#include "document/PanelSurface.h"
 #include "controls/EffectLabel.h"
 
 #include <benchmark/benchmark.h>

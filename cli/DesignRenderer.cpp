@@ -1,6 +1,6 @@
 #include "cli/DesignRenderer.h"
 
-#include "app/DesignLabel.h"
+#include "document/DesignLabel.h"
 #include "controls/EffectLabel.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"

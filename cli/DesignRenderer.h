@@ -2,8 +2,8 @@
 // one after another in one process.
 #pragma once
 
-#include "app/Design.h"
-#include "app/PanelSurface.h"
+#include "document/Design.h"
+#include "document/PanelSurface.h"
 #include "cli/RenderOptions.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The renderer's command line: what to render, how, and where to.
 #pragma once
 
-#include "app/ImageExport.h"
+#include "document/ImageExport.h"
 #include "engine/Quality.h"
 
 #include <QSize>

@@ -1,5 +1,5 @@
 // tessavane-render: renders designs without a display.
-#include "app/Design.h"
+#include "document/Design.h"
 #include "cli/DesignRenderer.h"
 #include "cli/RenderOptions.h"
 #include "platform/Exceptions.h"

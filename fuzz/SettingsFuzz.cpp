@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a settings file, decoded, read as a design
 // and written back. Nothing may crash, and what is written must read back.
-#include "app/Design.h"
+#include "document/Design.h"
 #include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
 

@@ -1,6 +1,6 @@
 #include "../StartUpDesignFile.h"
 
-#include "app/Design.h"
+#include "document/Design.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
 

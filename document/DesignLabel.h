@@ -2,7 +2,7 @@
 // renderer so both show the same pixels.
 #pragma once
 
-#include "app/Design.h"
+#include "document/Design.h"
 #include "engine/EffectTypes.h"
 
 class TEffectLabel;

@@ -1,4 +1,4 @@
-#include "app/DesignLabel.h"
+#include "document/DesignLabel.h"
 
 #include "controls/EffectLabel.h"
 #include "platform/QtFont.h"

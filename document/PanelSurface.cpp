@@ -1,4 +1,4 @@
-#include "app/PanelSurface.h"
+#include "document/PanelSurface.h"
 
 #include "platform/Canvas.h"
 

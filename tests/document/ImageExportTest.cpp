@@ -1,4 +1,4 @@
-#include "app/ImageExport.h"
+#include "document/ImageExport.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"

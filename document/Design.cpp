@@ -1,4 +1,4 @@
-#include "app/Design.h"
+#include "document/Design.h"
 
 #include "platform/IniFile.h"
 
