@@ -1,13 +1,14 @@
 // tessavane-render: renders designs without a display.
-#include "document/Design.h"
 #include "cli/DesignRenderer.h"
 #include "cli/RenderOptions.h"
+#include "document/Design.h"
 #include "platform/Exceptions.h"
 #include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,20 @@ int main(int argc, char* argv[]) {
         Options.Designs.isEmpty() ? QStringList{QString()} : Options.Designs;
     const TDesignRenderer Renderer(Options);
     int Result = 0;
+    // Which design each output of a batch belongs to: a later design of the
+    // same name fails rather than overwrite an earlier one's picture.
+    QHash<QString, QString> Claimed;
     for (const QString& DesignFile : Designs) {
         const QString Output = OutputFor(Options, DesignFile);
         try {
+            if (Output != QLatin1String("-")) {
+                const QString Key = QFileInfo(Output).absoluteFilePath();
+                if (const auto Earlier = Claimed.constFind(Key); Earlier != Claimed.cend())
+                    throw EFCreateError(QStringLiteral("%1 would overwrite the picture of %2")
+                                            .arg(Output, *Earlier)
+                                            .toStdString());
+                Claimed.insert(Key, DesignFile);
+            }
             const TDesign Design = Renderer.WithOverrides(
                 DesignFile.isEmpty() ? TDesign{} : TDesign::Load(DesignFile.toStdU16String()));
             Write(Output, Renderer.Render(Design, DesignFile, Options.FormatFor(Output)));

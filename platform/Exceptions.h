@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class Exception : public std::runtime_error {
 public:
@@ -37,6 +38,13 @@ public:
 class EFCreateError : public Exception {
 public:
     using Exception::Exception;
+    EFCreateError(const std::string& Message, std::string Reason)
+        : Exception(Message), FReason(std::move(Reason)) {}
+    // Why, without the file's name.
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
 };
 
 class EWriteError : public Exception {

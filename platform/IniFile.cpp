@@ -105,7 +105,7 @@ bool Quoted(const UnicodeString& Text) {
 } // namespace
 
 void TIniFile::LoadFromFile(const UnicodeString& FileName) {
-    LoadFromText(DecodeSettingsText(ReadWholeFile(FileName)));
+    LoadFromText(DecodeSettingsText(ReadWholeFile(FileName, MaxFileBytes)));
 }
 
 void TIniFile::LoadFromText(const UnicodeString& Text) {
@@ -198,7 +198,7 @@ UnicodeString TIniFile::ToText() const {
 void TIniFile::SaveToFile(const UnicodeString& FileName) const {
     try {
         WriteFileAtomically(FileName, ToUtf8(ToText()));
-    } catch (const EFCreateError&) {
-        throw EWriteError("Unable to write to " + ToUtf8(FileName));
+    } catch (const EFCreateError& Error) {
+        throw EWriteError("Unable to write to " + ToUtf8(FileName) + ": " + Error.Reason());
     }
 }

@@ -34,7 +34,12 @@ std::optional<int32_t> ParseIniInteger(const UnicodeString& Text);
 // enclosing quotation marks; lines starting with ";" are comments.
 class TIniFile : public TCustomIniFile {
 public:
-    // Raises EFOpenError when the file cannot be read.
+    // A settings file is a few hundred bytes; anything near this is no
+    // settings file, and is refused before it is read.
+    static constexpr int64_t MaxFileBytes = 1 << 20;
+
+    // Raises EFOpenError when the file cannot be read, is not a regular file
+    // (a device, FIFO, folder) or is larger than MaxFileBytes.
     void LoadFromFile(const UnicodeString& FileName);
     void LoadFromText(const UnicodeString& Text);
 
@@ -44,7 +49,7 @@ public:
     // back as it was. Written as UTF-8.
     UnicodeString ToText() const;
     // Writes the whole file at once; raises EWriteError ("Unable to write to
-    // <name>") and leaves any old file as it was when that fails.
+    // <name>: <reason>") and leaves any old file as it was when that fails.
     void SaveToFile(const UnicodeString& FileName) const;
 
     UnicodeString ReadString(const UnicodeString& Section, const UnicodeString& Ident,

@@ -1,15 +1,29 @@
 // Writing a whole file at once: to a temporary file beside it that is renamed
 // over it, so a failed write leaves the old file as it was and nothing partial.
+// Reading a whole file with a size limit, refusing anything but a regular file.
 #pragma once
 
 #include "platform/Types.h"
 
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
-// Raises EFCreateError ("Cannot create file "<name>". <reason>") on failure. A
-// read-only file or folder is refused, also for the superuser, who could
-// otherwise write there.
+// Raises EFCreateError ("Cannot create file "<name>". <reason>") when the file
+// cannot be created: no name, no folder, a read-only file or folder (also for
+// the superuser, who could otherwise write there), or something other than a
+// regular file in the way (a device, FIFO or socket is never replaced; a
+// symbolic link to a regular file stays a link and its target is replaced).
+// Raises EWriteError ("Unable to write to <name>: <reason>") when writing,
+// flushing or syncing fails, as on a full disk; the old file is then kept.
 void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes);
 
-// Raises EFOpenError ("Cannot open file "<name>". <reason>") on failure.
-std::string ReadWholeFile(const UnicodeString& FileName);
+// Raises EFOpenError ("Cannot open file "<name>". <reason>") when the file
+// cannot be read, is not a regular file, or holds more than MaxBytes.
+std::string ReadWholeFile(const UnicodeString& FileName,
+                          int64_t MaxBytes = std::numeric_limits<int64_t>::max());
+
+// Why a path cannot be read as a regular file, in words for a message
+// ("the file does not exist", "it is a folder", the system's reason for a
+// symbolic link loop, ...); empty when it is a regular file.
+std::string RegularFileProblem(const UnicodeString& FileName);

@@ -1,3 +1,5 @@
+#include "../SmallDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -143,4 +145,59 @@ TEST_F(Rendering, TheRandomSequenceRunsOnFromDesignToDesign) {
     const QImage Reviewed(Source.filePath(QStringLiteral("tests/examples/graffiti.png")));
     EXPECT_EQ(Differences(First, Reviewed), 0);
     EXPECT_GT(Differences(First, Second), 100); // the second continues the sequence
+}
+
+TEST_F(Rendering, AFullDiskKeepsTheOldPictureAndSaysWhy) {
+    const TSmallDisk Disk(Path("disk"));
+    if (!Disk.Mounted())
+        GTEST_SKIP() << "needs the superuser to mount a small tmpfs";
+    const QString Kept = Path("disk/kept.png");
+    {
+        QFile File(Kept);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("the old picture");
+    }
+    Disk.Fill();
+    const TRun Full = RunRenderer({"-o", Kept, "--text", "x", "--size", "20x20"});
+    EXPECT_EQ(Full.ExitCode, 1);
+    ASSERT_EQ(Full.ErrorLines.size(), 1);
+    EXPECT_TRUE(Full.ErrorLines[0].endsWith("No space left on device"))
+        << Full.ErrorLines[0].toStdString();
+    QFile File(Kept);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), "the old picture");
+    EXPECT_EQ(QDir(Path("disk")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"filler", "kept.png"}));
+}
+
+TEST_F(Rendering, DesignsOfOneNameInABatchOverwriteNothing) {
+    for (const char* Folder : {"a", "b", "out"})
+        QDir().mkdir(Path(Folder));
+    QFile::copy(Source.filePath("examples/outline.tvn"), Path("a/same.tvn"));
+    QFile::copy(Source.filePath("examples/sunset.tvn"), Path("b/same.tvn"));
+    QFile::copy(Source.filePath("examples/neon.tvn"), Path("b/other.tvn"));
+    const TRun Result = RunRenderer(
+        {"-d", Path("out"), Path("a/same.tvn"), Path("b/same.tvn"), Path("b/other.tvn")});
+    EXPECT_EQ(Result.ExitCode, 1);
+    ASSERT_EQ(Result.ErrorLines.size(), 1) << Result.ErrorLines.join('\n').toStdString();
+    EXPECT_TRUE(Result.ErrorLines[0].contains(Path("a/same.tvn")) &&
+                Result.ErrorLines[0].contains(Path("b/same.tvn")))
+        << Result.ErrorLines[0].toStdString();
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList({"other.png", "same.png"}));
+    EXPECT_EQ(Differences(QImage(Path("out/same.png")),
+                          QImage(Source.filePath("tests/examples/outline.png"))),
+              0);
+}
+
+TEST_F(Rendering, HostileDesignFilesAreRefusedBeforeTheyAreRead) {
+    QFile Large(Path("large.tvn"));
+    ASSERT_TRUE(Large.open(QIODevice::WriteOnly));
+    Large.write("[text]\nText=x\n");
+    Large.resize(64 << 20); // a sparse file: the size counts, not the disk
+    Large.close();
+    const TRun Result = RunRenderer({"-d", Path("."), "/dev/zero", Path("large.tvn")});
+    EXPECT_EQ(Result.ExitCode, 1);
+    ASSERT_EQ(Result.ErrorLines.size(), 2) << Result.ErrorLines.join('\n').toStdString();
+    EXPECT_TRUE(Result.ErrorLines[0].contains("not a regular file"));
+    EXPECT_TRUE(Result.ErrorLines[1].contains("too large"));
 }

@@ -126,7 +126,8 @@ TEST_F(DesignFiles, AFailedSaveLeavesTheOldFileWhole) {
         Everything().Save(Path("kept.tvn"));
         FAIL() << "no error";
     } catch (const EWriteError& Error) {
-        EXPECT_EQ(std::string(Error.what()), "Unable to write to " + ToUtf8(Path("kept.tvn")));
+        EXPECT_EQ(std::string(Error.what()),
+                  "Unable to write to " + ToUtf8(Path("kept.tvn")) + ": The file is read-only.");
     }
     EXPECT_EQ(ReadBytes("kept.tvn"), "[text]\nText=Old\n");
 

@@ -1,11 +1,19 @@
 #include "platform/SaveFile.h"
+#include "../SmallDisk.h"
 #include "platform/Exceptions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -52,4 +60,81 @@ TEST(SaveFile, ReadOnlyFilesAndFoldersAreRefusedAndKeptWhole) {
     EXPECT_THROW(WriteFileAtomically(Dir.filePath("no/such/dir.txt").toStdU16String(), "x"),
                  EFCreateError);
     EXPECT_THROW(ReadWholeFile(Dir.filePath("missing.txt").toStdU16String()), EFOpenError);
+}
+
+TEST(SaveFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    QTemporaryDir Dir;
+    const TSmallDisk Disk(Dir.filePath("disk"));
+    if (!Disk.Mounted())
+        GTEST_SKIP() << "needs the superuser to mount a small tmpfs";
+    const QString Name = Dir.filePath("disk/kept.txt");
+    WriteFileAtomically(Name.toStdU16String(), "the old contents");
+    Disk.Fill();
+    // Small enough to sit in a buffer until the flush, and larger than one.
+    for (const size_t Size : {size_t(100), size_t(12000), size_t(300000)}) {
+        try {
+            WriteFileAtomically(Name.toStdU16String(), std::string(Size, 'n'));
+            FAIL() << "no error for " << Size << " bytes";
+        } catch (const EWriteError& Error) {
+            EXPECT_EQ(std::string(Error.what()),
+                      "Unable to write to " + Name.toStdString() + ": No space left on device");
+        }
+        EXPECT_EQ(Contents(Name), "the old contents");
+        EXPECT_EQ(QDir(Dir.filePath("disk")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"filler", "kept.txt"}));
+    }
+}
+
+TEST(SaveFile, OnlyRegularFilesAreReplacedAndLinksStayLinks) {
+    QTemporaryDir Dir;
+    const QString Fifo = Dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0644), 0);
+    std::vector<QString> Specials{Fifo};
+    const QString Device = Dir.filePath("null");
+    if (::mknod(QFile::encodeName(Device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        Specials.push_back(Device);
+    for (const QString& Special : Specials) {
+        try {
+            WriteFileAtomically(Special.toStdU16String(), "x");
+            FAIL() << "replaced " << Special.toStdString();
+        } catch (const EFCreateError& Error) {
+            EXPECT_NE(std::string(Error.what()).find("not a regular file"), std::string::npos)
+                << Error.what();
+        }
+        EXPECT_FALSE(QFileInfo(Special).isFile()) << Special.toStdString();
+    }
+
+    const QString Target = Dir.filePath("target.txt");
+    const QString Link = Dir.filePath("link.txt");
+    WriteFileAtomically(Target.toStdU16String(), "old");
+    ASSERT_TRUE(QFile::link(Target, Link));
+    WriteFileAtomically(Link.toStdU16String(), "new");
+    EXPECT_TRUE(QFileInfo(Link).isSymLink());
+    EXPECT_EQ(Contents(Target), "new");
+}
+
+TEST(SaveFile, ReadingRefusesWhatIsNoRegularFileOrTooLarge) {
+    QTemporaryDir Dir;
+    const QString Loop = Dir.filePath("loop");
+    ASSERT_TRUE(QFile::link(Loop, Loop));
+    const QString Large = Dir.filePath("large");
+    WriteFileAtomically(Large.toStdU16String(), std::string(2000, 'x'));
+    const struct {
+        QString Name;
+        const char* Reason;
+    } Cases[] = {{"/dev/zero", "It is a device, not a regular file."},
+                 {Dir.path(), "It is a folder."},
+                 {Loop, "Too many levels of symbolic links."},
+                 {Dir.filePath("missing"), "The file does not exist."},
+                 {Large, "It is too large (2000 bytes; at most 1000 are read)."}};
+    for (const auto& Case : Cases) {
+        try {
+            ReadWholeFile(Case.Name.toStdU16String(), 1000);
+            FAIL() << "read " << Case.Name.toStdString();
+        } catch (const EFOpenError& Error) {
+            EXPECT_EQ(std::string(Error.what()),
+                      "Cannot open file \"" + Case.Name.toStdString() + "\". " + Case.Reason);
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(Large.toStdU16String(), 2000).size(), 2000u);
 }
