@@ -1,22 +1,87 @@
 #include "platform/Picture.h"
 
+#include "platform/DecoderReason.h"
 #include "platform/Exceptions.h"
+#include "platform/PictureFormat.h"
 #include "platform/QtFont.h"
+#include "platform/SaveFile.h"
+#include "platform/SvgGuard.h"
 
-#include <QFileInfo>
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QStringList>
 
 namespace {
+
+// Pictures larger than this on disk are refused before they are read.
+constexpr qint64 MaxPictureBytes = qint64(256) << 20;
 
 [[noreturn]] void Refuse(const QString& FileName, const QString& Reason) {
     throw EInvalidGraphic(
         QStringLiteral("Cannot read picture \"%1\": %2").arg(FileName, Reason).toStdString());
 }
 
-bool IsMetafile(const QString& FileName) {
-    const QString Suffix = QFileInfo(FileName).suffix().toLower();
-    return Suffix == QLatin1String("wmf") || Suffix == QLatin1String("emf");
+// What Qt's decoders say while one picture is read on this thread; their
+// reason is more use to a user than "Unable to read image data".
+thread_local QStringList* DecoderNotes = nullptr;
+QtMessageHandler PreviousHandler = nullptr;
+
+void CollectDecoderNotes(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (DecoderNotes != nullptr) {
+        DecoderNotes->append(Text);
+        return;
+    }
+    if (PreviousHandler != nullptr)
+        PreviousHandler(Type, Context, Text);
+}
+
+class TDecoderNotes {
+public:
+    TDecoderNotes() {
+        static const bool Installed = [] {
+            PreviousHandler = qInstallMessageHandler(CollectDecoderNotes);
+            return true;
+        }();
+        (void)Installed;
+        DecoderNotes = &FNotes;
+    }
+    ~TDecoderNotes() { DecoderNotes = nullptr; }
+    TDecoderNotes(const TDecoderNotes&) = delete;
+    TDecoderNotes& operator=(const TDecoderNotes&) = delete;
+    // The decoder's last note, without the library's prefix; else Fallback.
+    QString Reason(const QString& Fallback) const {
+        for (auto Note = FNotes.crbegin(); Note != FNotes.crend(); ++Note) {
+            QString Text = Note->trimmed();
+            if (Text.isEmpty())
+                continue;
+            if (const qsizetype Colon = Text.indexOf(QLatin1String(": "));
+                Colon > 0 && Text.left(Colon).startsWith(QLatin1String("lib")))
+                Text = Text.mid(Colon + 2);
+            return Text;
+        }
+        return Fallback;
+    }
+
+private:
+    QStringList FNotes;
+};
+
+QByteArray ReadPictureBytes(const QString& Name) {
+    if (const std::string Problem = RegularFileProblem(Name.toStdU16String()); !Problem.empty())
+        Refuse(Name, QString::fromStdString(Problem));
+    QFile File(Name);
+    if (!File.open(QIODevice::ReadOnly))
+        Refuse(Name, File.errorString());
+    if (File.size() > MaxPictureBytes)
+        Refuse(Name, QStringLiteral("the file is larger than %1 MB").arg(MaxPictureBytes >> 20));
+    const QByteArray Bytes = File.read(MaxPictureBytes + 1);
+    if (File.error() != QFileDevice::NoError)
+        Refuse(Name, File.errorString());
+    if (Bytes.size() > MaxPictureBytes)
+        Refuse(Name, QStringLiteral("the file is larger than %1 MB").arg(MaxPictureBytes >> 20));
+    return Bytes;
 }
 
 } // namespace
@@ -60,20 +125,32 @@ void TPicture::Assign(const TPersistent* Source) {
 
 void TPicture::LoadFromFile(const UnicodeString& FileName) {
     const QString Name = ToQString(FileName);
-    const QFileInfo Info(Name);
-    if (!Info.exists())
-        Refuse(Name, QStringLiteral("the file does not exist"));
-    if (!Info.isFile())
-        Refuse(Name, QStringLiteral("it is not a file"));
-    if (IsMetafile(Name))
+    QByteArray Bytes = ReadPictureBytes(Name);
+    const TPictureFormat Format = PictureFormatOf(Bytes);
+    if (Format == pfMetafile)
         Refuse(Name, QStringLiteral("Windows metafiles (WMF, EMF) are not supported"));
+    if (Format == pfUnknown)
+        Refuse(Name,
+               QStringLiteral(
+                   "it is not a picture in a supported format (BMP, ICO, PNG, GIF, JPEG, SVG)"));
+    if (Format == pfSvgz) {
+        QString Reason;
+        Bytes = InflateSvgz(Bytes, Reason);
+        if (!Reason.isEmpty())
+            Refuse(Name, Reason);
+    }
+    if (Format == pfSvg || Format == pfSvgz)
+        if (const QString Problem = SvgProblem(Bytes); !Problem.isEmpty())
+            Refuse(Name, Problem);
 
-    QImageReader Reader(Name);
-    const QByteArray Format = Reader.format(); // asking canRead() forgets it
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    // Only the handler of the format the content names: no other decoder is tried.
+    QImageReader Reader(&Buffer, QtFormatName(Format));
+    Reader.setAutoDetectImageFormat(false);
+    const TDecoderNotes Notes;
     if (!Reader.canRead())
-        Refuse(Name, Reader.error() == QImageReader::FileNotFoundError
-                         ? QStringLiteral("the file cannot be opened")
-                         : QStringLiteral("it is not a picture in a supported format"));
+        Refuse(Name, Notes.Reason(QStringLiteral("it is not a picture in a supported format")));
     const QSize Size = Reader.size();
     const qint64 Limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (Size.isValid() && Limit > 0 && qint64(Size.width()) * Size.height() * 4 > Limit)
@@ -82,11 +159,17 @@ void TPicture::LoadFromFile(const UnicodeString& FileName) {
                          .arg(Size.height()));
 
     QImage Image = Reader.read();
-    if (Image.isNull())
-        Refuse(Name, Reader.errorString());
+    if (Image.isNull()) {
+        QString Reason;
+        if (Format == pfPng)
+            Reason = PngDecodeProblem(Bytes);
+        else if (Format == pfGif)
+            Reason = GifDecodeProblem(Bytes);
+        Refuse(Name, Reason.isEmpty() ? Notes.Reason(Reader.errorString()) : Reason);
+    }
 
     std::unique_ptr<TGraphic> Graphic;
-    if (Format == "ico" || Format == "cur")
+    if (Format == pfIcon)
         Graphic = std::make_unique<TIcon>();
     else
         Graphic = std::make_unique<TGraphic>();

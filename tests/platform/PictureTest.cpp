@@ -1,6 +1,8 @@
 #include "platform/Picture.h"
 #include "platform/Exceptions.h"
+#include "platform/SvgGuard.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -83,7 +88,7 @@ TEST_F(PictureFiles, UnreadableFilesRaiseNamingFileAndReason) {
         {Path("missing.png"), "does not exist"},
         {Path("junk.png"), "not a picture"},
         {Path("drawing.wmf"), "metafiles"},
-        {Dir.path(), "not a file"},
+        {Dir.path(), "it is a folder"},
     };
     for (const Case& C : Cases) {
         const std::string Message = LoadError(C.File);
@@ -126,4 +131,107 @@ TEST_F(PictureFiles, AssignCopiesTheGraphicAndNullClears) {
     EXPECT_TRUE(Copy.Graphic()->IsIcon());
     Copy.Assign(nullptr);
     EXPECT_EQ(Copy.Graphic(), nullptr);
+}
+
+namespace {
+
+QByteArray Gzip(const QByteArray& Data) {
+    QByteArray Out(qsizetype(compressBound(uLong(Data.size()))) + 64, '\0');
+    z_stream Stream{};
+    deflateInit2(&Stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.constData()));
+    Stream.avail_in = uInt(Data.size());
+    Stream.next_out = reinterpret_cast<Bytef*>(Out.data());
+    Stream.avail_out = uInt(Out.size());
+    deflate(&Stream, Z_FINISH);
+    Out.resize(qsizetype(Stream.total_out));
+    deflateEnd(&Stream);
+    return Out;
+}
+
+QByteArray Svg(const QByteArray& Body) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "width='8' height='8'>" +
+           Body + "</svg>";
+}
+
+QByteArray PngBytes() {
+    QImage Image(2, 2, QImage::Format_RGB32);
+    Image.fill(Qt::red);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "PNG");
+    return Bytes;
+}
+
+QByteArray JpegBytes() {
+    QImage Image(64, 64, QImage::Format_RGB32);
+    Image.fill(Qt::red);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "JPEG");
+    return Bytes;
+}
+
+} // namespace
+
+TEST_F(PictureFiles, HostilePicturesAreRefusedWithTheirReason) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(Path("loop.png"), Path("loop.png")));
+    QByteArray Elements;
+    for (int I = 0; I <= MaxSvgElements; ++I)
+        Elements += "<g/>";
+    QImage Small(4, 4, QImage::Format_RGB32);
+    Small.fill(Qt::blue);
+    ASSERT_TRUE(Small.save(Path("small.tif"), "TIFF") || Small.save(Path("small.tif"), "XPM"));
+    ASSERT_TRUE(Small.save(Path("small.xpm"), "XPM"));
+    const struct {
+        const char* Name;
+        QByteArray Bytes; // empty: made above
+        const char* Reason;
+    } Cases[] = {
+        {"self.svg", Svg("<image xlink:href='self.svg' width='8' height='8'/>"), "self-contained"},
+        {"fifo.svg", Svg("<image href='fifo' width='8' height='8'/>"), "self-contained"},
+        {"other.svg", Svg("<image href='file:///etc/passwd' width='8' height='8'/>"),
+         "self-contained"},
+        {"css.svg", Svg("<rect width='8' height='8' style='fill:url(other.svg#p)'/>"),
+         "self-contained"},
+        {"entity.svg", "<!DOCTYPE svg [<!ENTITY a 'aaaaaaaa'>]>" + Svg("<text>&a;</text>"),
+         "self-contained"},
+        {"bomb.svgz", Gzip(Svg(QByteArray(MaxSvgBytes, ' '))), "inflates to more than 8 MB"},
+        {"crowd.svg", Svg(Elements), "more than 20000 elements"},
+        {"broken.svg", Svg("<rect"), "not well-formed"},
+        {"small.tif", {}, "not a picture in a supported format"},
+        {"small.xpm", {}, "not a picture in a supported format"},
+        {"cut.png", PngBytes().left(40), "the file ends too early"},
+        {"cut.gif",
+         QByteArray("GIF89a\x05\x00\x03\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00\x2c", 20),
+         "cut.gif"},
+        {"cut.jpg", JpegBytes().left(300), "cut.jpg"},
+        {"loop.png", {}, "Too many levels of symbolic links"},
+        {"fifo", {}, "FIFO"},
+    };
+    for (const auto& Case : Cases) {
+        if (!Case.Bytes.isEmpty())
+            Write(Path(Case.Name), Case.Bytes);
+        const std::string Message = LoadError(Path(Case.Name));
+        EXPECT_NE(Message.find(Case.Reason), std::string::npos) << Case.Name << ": " << Message;
+        EXPECT_EQ(Message.find("Unable to read image data"), std::string::npos) << Message;
+    }
+}
+
+TEST_F(PictureFiles, SelfContainedSvgIsRead) {
+    const QByteArray Embedded = "data:image/png;base64," + PngBytes().toBase64();
+    Write(Path("inside.svg"),
+          Svg("<defs><linearGradient id='g'><stop offset='0' stop-color='red'/></linearGradient>"
+              "</defs><rect width='8' height='8' fill='url(#g)'/><use xlink:href='#g'/>"
+              "<image width='8' height='8' xlink:href='" +
+              Embedded + "'/>"));
+    Write(Path("packed.svgz"), Gzip(Svg("<rect width='8' height='8' fill='blue'/>")));
+    for (const char* Name : {"inside.svg", "packed.svgz"}) {
+        EXPECT_EQ(LoadError(Path(Name)), "") << Name;
+        EXPECT_EQ(Picture.Width(), 8) << Name;
+    }
 }
