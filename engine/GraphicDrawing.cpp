@@ -11,9 +11,7 @@ void TileGraphic(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic) {
     const int32_t Height = Graphic->Height();
     const int32_t Rows = (Rect.Bottom - Rect.Top) / Height + 1;
     const int32_t Columns = (Rect.Right - Rect.Left) / Width + 1;
-    for (int32_t Row = 0; Row < Rows; ++Row)
-        for (int32_t Column = 0; Column < Columns; ++Column)
-            Canvas.Draw(Rect.Left + Width * Column, Rect.Top + Height * Row, *Graphic);
+    Canvas.TileDraw(Rect.Left, Rect.Top, Columns, Rows, *Graphic);
 }
 
 void StretchDrawGraphic(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic,

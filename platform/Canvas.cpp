@@ -177,6 +177,51 @@ void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic) {
     Painter.drawImage(QPoint(X, Y), Graphic.Image());
 }
 
+void TCanvas::TileDraw(int32_t X, int32_t Y, int32_t Columns, int32_t Rows,
+                       const TGraphic& Graphic) {
+    if (!HasSurface() || Graphic.Empty() || Columns <= 0 || Rows <= 0)
+        return;
+    const QImage& Tile = Graphic.Image();
+    const int64_t Width = Tile.width(), Height = Tile.height();
+    // Only the tiles that reach the surface.
+    const int64_t FirstColumn = std::max<int64_t>(0, (0 - int64_t(X)) / Width);
+    const int64_t FirstRow = std::max<int64_t>(0, (0 - int64_t(Y)) / Height);
+    const int64_t LastColumn =
+        std::min<int64_t>(Columns - 1, (FSurface->width() - int64_t(X)) / Width);
+    const int64_t LastRow = std::min<int64_t>(Rows - 1, (FSurface->height() - int64_t(Y)) / Height);
+    if (FirstColumn > LastColumn || FirstRow > LastRow)
+        return;
+    // Small pictures are first repeated into a block of whole tiles, copied
+    // as they are: every surface pixel is still blended once with the same
+    // source pixel, so the result is the same as drawing tile by tile.
+    const bool Repeatable = Tile.depth() % 8 == 0;
+    const int64_t Across =
+        Repeatable ? std::clamp<int64_t>(256 / Width, 1, LastColumn - FirstColumn + 1) : 1;
+    const int64_t Down =
+        Repeatable ? std::clamp<int64_t>(256 / Height, 1, LastRow - FirstRow + 1) : 1;
+    QImage Block = Tile;
+    if (Across > 1 || Down > 1) {
+        Block = QImage(int(Width * Across), int(Height * Down), Tile.format());
+        Block.setColorTable(Tile.colorTable());
+        const size_t RowBytes = size_t(Width) * size_t(Tile.depth() / 8);
+        for (int Y = 0; Y < Block.height(); ++Y) {
+            const uchar* Source = Tile.constScanLine(int(Y % Height));
+            uchar* Target = Block.scanLine(Y);
+            for (int64_t Column = 0; Column < Across; ++Column)
+                std::memcpy(Target + size_t(Column) * RowBytes, Source, RowBytes);
+        }
+    }
+    QPainter Painter(FSurface);
+    for (int64_t Row = FirstRow; Row <= LastRow; Row += Down)
+        for (int64_t Column = FirstColumn; Column <= LastColumn; Column += Across) {
+            // The last block in a row or column may stand out past the tiles asked for.
+            const int64_t Cols = std::min<int64_t>(Across, Columns - Column);
+            const int64_t Rws = std::min<int64_t>(Down, Rows - Row);
+            Painter.drawImage(QPoint(int(X + Column * Width), int(Y + Row * Height)), Block,
+                              QRect(0, 0, int(Cols * Width), int(Rws * Height)));
+        }
+}
+
 void TCanvas::StretchDraw(const TRect& Rect, const TGraphic& Graphic) {
     if (!HasSurface() || Graphic.Empty() || Rect.IsEmpty())
         return;

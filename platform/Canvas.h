@@ -49,6 +49,9 @@ public:
 
     // Draws Graphic at its natural size, honouring its alpha.
     void Draw(int32_t X, int32_t Y, const TGraphic& Graphic);
+    // Draws Graphic Columns x Rows times side by side from (X, Y), as that
+    // many Draw calls would, in one pass.
+    void TileDraw(int32_t X, int32_t Y, int32_t Columns, int32_t Rows, const TGraphic& Graphic);
     // Draws Graphic smoothly stretched into Rect.
     void StretchDraw(const TRect& Rect, const TGraphic& Graphic);
 

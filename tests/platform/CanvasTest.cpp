@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -221,4 +222,40 @@ TEST(Canvas, TextOnAGreyRasterIsNotSmoothed) {
             Lit += V == 255;
         }
     EXPECT_GT(Lit, 500);
+}
+
+// Tiling in one pass gives the bytes of drawing each tile on its own.
+TEST(Canvas, TileDrawEqualsDrawingTileByTile) {
+    QImage Argb(3, 2, QImage::Format_ARGB32);
+    for (int Y = 0; Y < 2; ++Y)
+        for (int X = 0; X < 3; ++X)
+            Argb.setPixel(X, Y, qRgba(40 * X, 90 * Y, 200, 60 + 70 * X + 20 * Y));
+    QImage Dot(1, 1, QImage::Format_ARGB32);
+    Dot.setPixel(0, 0, qRgba(10, 200, 30, 128));
+    QImage Indexed = Argb.convertToFormat(QImage::Format_Indexed8);
+    QImage Mono = QImage(5, 3, QImage::Format_Mono);
+    Mono.fill(1);
+    Mono.setPixel(2, 1, 0);
+    const struct {
+        QImage Image;
+        int32_t X, Y, Columns, Rows;
+    } Cases[] = {{Argb, -4, -1, 300, 200}, {Argb, 5, 3, 7, 4},        {Dot, 0, 0, 700, 300},
+                 {Dot, 17, 9, 3, 2},       {Indexed, -1, 0, 400, 90}, {Mono, 2, -2, 200, 70},
+                 {Argb, 900, 10, 5, 5}};
+    for (const auto& Case : Cases) {
+        TGraphic Graphic;
+        Graphic.SetImage(Case.Image);
+        TBitmap OnePass, TileByTile;
+        PrepareWhite(OnePass, 611, 163);
+        PrepareWhite(TileByTile, 611, 163);
+        OnePass.Canvas().TileDraw(Case.X, Case.Y, Case.Columns, Case.Rows, Graphic);
+        for (int32_t Row = 0; Row < Case.Rows; ++Row)
+            for (int32_t Column = 0; Column < Case.Columns; ++Column)
+                TileByTile.Canvas().Draw(Case.X + Column * Case.Image.width(),
+                                         Case.Y + Row * Case.Image.height(), Graphic);
+        for (int32_t Y = 0; Y < 163; ++Y)
+            ASSERT_EQ(std::memcmp(OnePass.ScanLine(Y), TileByTile.ScanLine(Y), 611 * 3), 0)
+                << "row " << Y << " of the " << Case.Image.width() << " x " << Case.Image.height()
+                << " case at " << Case.X << ", " << Case.Y;
+    }
 }
