@@ -1,8 +1,11 @@
 #include "platform/Canvas.h"
 #include "platform/Bitmap.h"
 #include "platform/Graphic.h"
+#include "platform/QtFont.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -257,5 +260,74 @@ TEST(Canvas, TileDrawEqualsDrawingTileByTile) {
             ASSERT_EQ(std::memcmp(OnePass.ScanLine(Y), TileByTile.ScanLine(Y), 611 * 3), 0)
                 << "row " << Y << " of the " << Case.Image.width() << " x " << Case.Image.height()
                 << " case at " << Case.X << ", " << Case.Y;
+    }
+}
+
+// Unsmoothed text on a grey raster is filled a few glyphs at a time; the
+// pixels must be those of Qt drawing the whole text in one call.
+TEST(Canvas, TextInShortRunsEqualsTextDrawnAtOnce) {
+    const struct {
+        const char16_t* Text;
+        int32_t Escapement;
+        bool Italic, Underline, StrikeOut;
+    } Cases[] = {
+        {u"Tessavane AVAWAY To fi ffl", 0, false, false, false},
+        {u"Tessavane AVAWAY To fi ffl Tessavane AVAWAY To fi ffl Tessavane AVAWAY", 0, true, true,
+         true},
+        {u"Tessavane Tessavane Tessavane Tessavane Tessavane Tessavane", 300, false, false, false},
+        {u"Tessavane Tessavane Tessavane Tessavane Tessavane Tessavane", -900, true, true, true},
+        {u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 \u0633\u0644\u0627\u0645 "
+         u"\u0639\u0644\u064a\u0643\u0645 \u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 "
+         u"abc \u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd "
+         u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 \u0633\u0644\u0627\u0645 xyz",
+         0, false, true, false},
+        {u"\u65e5\u672c\u8a9e\u306e\u6587\u7ae0 \u0394\u03b5\u03bb\u03c4\u03b1 "
+         u"\u0416\u0443\u0440\u043d\u0430\u043b \u65e5\u672c\u8a9e\u306e\u6587\u7ae0 e\u0301\u0327 "
+         u"\u65e5\u672c\u8a9e\u306e\u6587\u7ae0 \u0394\u03b5\u03bb\u03c4\u03b1 "
+         u"\u0416\u0443\u0440\u043d\u0430\u043b \u65e5\u672c\u8a9e\u306e\u6587\u7ae0 e\u0301\u0327",
+         150, false, true, true},
+        {u"Trailing blanks Trailing blanks Trailing blanks Trailing blanks    ", 0, false, true,
+         false},
+    };
+    for (const auto& Case : Cases) {
+        TLogFont Font;
+        Font.FaceName = u"Arial";
+        Font.Height = -48;
+        Font.Escapement = Case.Escapement;
+        Font.Orientation = Case.Escapement;
+        Font.Italic = Case.Italic;
+        Font.Underline = Case.Underline;
+        Font.StrikeOut = Case.StrikeOut;
+        const QString Text = QString::fromStdU16String(Case.Text);
+
+        QImage Runs(3000, 1400, QImage::Format_Grayscale8), AtOnce = Runs;
+        Runs.fill(0);
+        AtOnce.fill(0);
+        TCanvas Canvas(&Runs);
+        Canvas.Font().SetLogFont(Font);
+        Canvas.Font().SetColor(clWhite);
+        Canvas.Brush().SetStyle(bsClear);
+        Canvas.TextOut(200, 700, Case.Text);
+
+        TLogFont Unsmoothed = Font;
+        Unsmoothed.Quality = NONANTIALIASED_QUALITY;
+        const QFont Face = ToQFont(Unsmoothed);
+        QPainter Painter(&AtOnce);
+        Painter.setRenderHint(QPainter::TextAntialiasing, false);
+        Painter.translate(200, 700);
+        Painter.rotate(-Case.Escapement / 10.0);
+        Painter.setFont(Face);
+        Painter.setPen(Qt::white);
+        Painter.drawText(QPoint(0, QFontMetrics(Face).ascent()), Text);
+        Painter.end();
+
+        int Lit = 0, Differ = 0;
+        for (int Y = 0; Y < Runs.height(); ++Y)
+            for (int X = 0; X < Runs.width(); ++X) {
+                Lit += Runs.constScanLine(Y)[X] != 0;
+                Differ += Runs.constScanLine(Y)[X] != AtOnce.constScanLine(Y)[X];
+            }
+        EXPECT_GT(Lit, 1000) << Text.toStdString();
+        EXPECT_EQ(Differ, 0) << Text.toStdString();
     }
 }
