@@ -1,10 +1,14 @@
 #include "app/LabelHost.h"
 
+#include "app/DisplayColor.h"
 #include "platform/Bitmap.h"
 #include "platform/Control.h"
+#include "platform/Exceptions.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <utility>
 
 TLabelHost::TLabelHost(TControl& Control, QPoint Offset, QWidget* Parent)
     : QWidget(Parent), FControl(Control), FOffset(Offset) {
@@ -20,14 +24,31 @@ void TLabelHost::InvalidateControl(TControl&) {
     update();
 }
 
+bool TLabelHost::Guarded(const std::function<void()>& Step, bool Redraws) {
+    try {
+        Step();
+    } catch (const Exception& Error) {
+        FFailed = true;
+        if (OnProblem)
+            OnProblem(QString::fromStdString(Error.Message()));
+        return false;
+    }
+    if (Redraws && std::exchange(FFailed, false) && OnProblem)
+        OnProblem(QString());
+    return true;
+}
+
 void TLabelHost::paintEvent(QPaintEvent*) {
-    FControl.PaintControl();
     QPainter Painter(this);
-    Painter.drawImage(QPoint(0, 0), FControl.Surface().Image());
+    // While the design cannot be drawn the bare panel shows, not an older picture.
+    if (!FFailed && Guarded([this] { FControl.PaintControl(); }, false))
+        Painter.drawImage(QPoint(0, 0), FControl.Surface().Image());
+    else
+        Painter.fillRect(rect(), ToDisplayColor(Color()));
 }
 
 void TLabelHost::resizeEvent(QResizeEvent*) {
-    FControl.SetBounds(FOffset.x(), FOffset.y(), width(), height());
+    Guarded([this] { FControl.SetBounds(FOffset.x(), FOffset.y(), width(), height()); }, true);
 }
 
 void TLabelHost::enterEvent(QEnterEvent*) {

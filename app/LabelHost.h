@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TControl;
 
 class TLabelHost : public QWidget, public TPanelSurface {
@@ -20,6 +22,13 @@ public:
     // an invalidation schedules a repaint of the widget.
     void InvalidateControl(TControl& Control) override;
 
+    // Told why the control could not be drawn (a text too large, say), or an
+    // empty text once it could again; the preview then shows the bare panel.
+    std::function<void(const QString& Problem)> OnProblem;
+    // Runs Step; a failure is told to OnProblem instead of escaping the event.
+    // A Step that Redraws the control and succeeds ends an earlier problem.
+    bool Guarded(const std::function<void()>& Step, bool Redraws);
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -29,4 +38,5 @@ protected:
 private:
     TControl& FControl;
     QPoint FOffset;
+    bool FFailed = false;
 };

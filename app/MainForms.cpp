@@ -1,11 +1,11 @@
 #include "app/MainForms.h"
 
 #include "app/ColorSwatch.h"
-#include "document/DesignLabel.h"
 #include "app/DisplayColor.h"
 #include "app/FontListDelegate.h"
-#include "document/ImageExport.h"
 #include "app/LabelHost.h"
+#include "document/DesignLabel.h"
+#include "document/ImageExport.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Picture.h"
@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -148,6 +149,13 @@ void TMainForm::FormCreate() {
         PanelLayout->setContentsMargins(1, 1, 1, 1);
         FHost = new TLabelHost(*FPreviewLabel, QPoint(1, 1), FUi->MainPanel);
         PanelLayout->addWidget(FHost);
+        FPreviewProblem = new QLabel(FUi->PreviewGroupBox);
+        FPreviewProblem->setObjectName(QStringLiteral("PreviewProblem"));
+        FPreviewProblem->setStyleSheet(QStringLiteral("color: #b00020;"));
+        FPreviewProblem->setWordWrap(true);
+        FPreviewProblem->hide();
+        FUi->PreviewGroupLayout->addWidget(FPreviewProblem);
+        FHost->OnProblem = [this](const QString& Problem) { ShowPreviewProblem(Problem); };
 
         TEffectLabel& Label = *FPreviewLabel;
         SetUpPreviewLabel(Label);
@@ -169,15 +177,22 @@ void TMainForm::UpdatePreview() {
         return;
     const TUpdatingGuard Updating(FUpdating);
     TEffectLabel& Label = *FPreviewLabel;
-    Label.LockRefresh();
-    struct TUnlock {
-        TEffectLabel& Label;
-        ~TUnlock() {
-            Label.UnlockRefresh();
-            Label.RequestRefresh();
-        }
-    } Unlock{Label};
-    ControlsToLabel();
+    {
+        Label.LockRefresh();
+        struct TUnlock {
+            TEffectLabel& Label;
+            ~TUnlock() { Label.UnlockRefresh(); }
+        } Unlock{Label};
+        ControlsToLabel();
+    }
+    // A design the engine refuses (a text too large to draw) is said under
+    // the preview, not in a message box at every key.
+    FHost->Guarded([&Label] { Label.RequestRefresh(); }, true);
+}
+
+void TMainForm::ShowPreviewProblem(const QString& Problem) {
+    FPreviewProblem->setText(Problem);
+    FPreviewProblem->setVisible(!Problem.isEmpty());
 }
 
 void TMainForm::ControlsToLabel() {

@@ -3,8 +3,8 @@
 // for one rebuild.
 #pragma once
 
-#include "document/Design.h"
 #include "controls/EffectLabel.h"
+#include "document/Design.h"
 
 #include <QWidget>
 
@@ -16,6 +16,7 @@ namespace Ui {
 class TMainForm;
 }
 class QCheckBox;
+class QLabel;
 class TColorSwatch;
 class TLabelHost;
 
@@ -80,6 +81,8 @@ private:
     bool ShowTexture(const QString& FileName);
 
     void UpdatePreview();
+    // Says under the preview why it cannot be drawn; an empty text hides it.
+    void ShowPreviewProblem(const QString& Problem);
     void ControlsToLabel();
     void LabelToControls();
     // Enables or disables a swatch, keeping its colour in Tag while disabled.
@@ -89,6 +92,7 @@ private:
     bool FUpdating = false;
     std::unique_ptr<TEffectLabel> FPreviewLabel;
     TLabelHost* FHost = nullptr;
+    QLabel* FPreviewProblem = nullptr;
     QString FDesignFileName;
     QString FImageFileName;
     int FImageFilter = 1;

@@ -111,6 +111,9 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
 
     const int32_t Width = Size.cx > 0 ? Size.cx : 0;
     const int32_t Height = Size.cy > 0 ? Size.cy : 0;
+    if (int64_t(Width) * Height > MaxMaskPixels ||
+        int64_t(Width) * FScale * Height * FScale > MaxWorkPixels)
+        throw ETextTooLarge();
     // Grown, never shrunk, so a bitmap left by an interrupted render serves again.
     if (Work.Width() < Width * FScale || Work.Height() < Height * FScale)
         Work.SetSize(std::max(Work.Width(), Width * FScale),

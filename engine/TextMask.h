@@ -18,6 +18,12 @@ class TTextDrawer;
 
 class TTextMask : public TPersistent {
 public:
+    // The pixel budget of one render: the supersampled work raster (one byte
+    // a pixel) and the coverage mask, which the blender's bitmaps follow at
+    // three bytes a pixel. A render beyond either raises ETextTooLarge.
+    static constexpr int64_t MaxWorkPixels = int64_t(1) << 27;
+    static constexpr int64_t MaxMaskPixels = int64_t(1) << 25;
+
     explicit TTextMask(TTextDrawer* Owner);
     ~TTextMask() override;
 

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -401,4 +402,20 @@ TEST_F(MainWindow, TheRendererShowsWhatTheWindowShows) {
                                      size_t(Window.Width()) * 3) != 0;
         EXPECT_EQ(Different, 0) << Name << ": rows that differ";
     }
+}
+
+TEST_F(MainWindow, ATextTooLargeToDrawIsSaidUnderThePreview) {
+    Show();
+    auto* Problem = Form.findChild<QLabel*>("PreviewProblem");
+    ASSERT_NE(Problem, nullptr);
+    EXPECT_TRUE(Problem->isHidden());
+    Ui.SizeSpinEdit->setValue(200);
+    Ui.TextEdit->setText(QString(20000, QLatin1Char('W')));
+    QApplication::processEvents();
+    Label->PaintControl();
+    EXPECT_FALSE(Problem->isHidden());
+    EXPECT_EQ(Problem->text(), "The text is too large to draw at this size.");
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    Ui.TextEdit->setText("Tessavane");
+    EXPECT_TRUE(Problem->isHidden());
 }

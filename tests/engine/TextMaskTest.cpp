@@ -168,3 +168,31 @@ TEST_F(MaskWithCanvas, RotatedTextGetsTheRotatedBoxAndIsDrawnInsideIt) {
     EXPECT_LT(First, 10);
     EXPECT_GT(Last, Mask().Height() - 10);
 }
+
+// Texts past the pixel budget are refused before anything is drawn; the mask
+// keeps what it held.
+TEST_F(MaskWithCanvas, TextsPastThePixelBudgetAreRefused) {
+    Mask().Render(u"Tessavane");
+    const int32_t Width = Mask().Width(), Height = Mask().Height();
+    const UnicodeString Long(20000, u'W');
+    const struct {
+        TAAQuality Quality;
+        int32_t Size;
+    } Cases[] = {{aqHigh, 200}, {aqNone, 1000}};
+    for (const auto& Case : Cases) {
+        Mask().SetQuality(Case.Quality);
+        Target.Canvas().Font().SetSize(Case.Size);
+        try {
+            Mask().Render(Long);
+            FAIL() << "rendered at size " << Case.Size;
+        } catch (const ETextTooLarge& Error) {
+            EXPECT_STREQ(Error.what(), "The text is too large to draw at this size.");
+        }
+        EXPECT_EQ(Mask().Width(), Width);
+        EXPECT_EQ(Mask().Height(), Height);
+    }
+    Mask().SetQuality(aqHigh);
+    Target.Canvas().Font().SetSize(33);
+    Mask().Render(UnicodeString(500, u'W')); // a long text within the budget
+    EXPECT_GT(Mask().Width(), 500 * 20);
+}
