@@ -70,14 +70,14 @@ int ReadGifData(GifFileType* Gif, GifByteType* Data, int Length) {
 } // namespace
 
 QString PngDecodeProblem(const QByteArray& Bytes) {
-    TPngInput Input{Bytes};
+    TPngInput Input{Bytes, 0, {}};
     if (DecodePng(Input))
         return {};
     return Input.Reason.isEmpty() ? QStringLiteral("the PNG data cannot be decoded") : Input.Reason;
 }
 
 QString GifDecodeProblem(const QByteArray& Bytes) {
-    TGifInput Input{Bytes};
+    TGifInput Input{Bytes, 0};
     int Error = 0;
     GifFileType* Gif = DGifOpen(&Input, ReadGifData, &Error);
     if (Gif == nullptr)

@@ -125,7 +125,17 @@ void TPicture::Assign(const TPersistent* Source) {
 
 void TPicture::LoadFromFile(const UnicodeString& FileName) {
     const QString Name = ToQString(FileName);
-    QByteArray Bytes = ReadPictureBytes(Name);
+    Decode(Name, ReadPictureBytes(Name));
+}
+
+void TPicture::LoadFromData(const UnicodeString& Name, std::string_view Data) {
+    if (qint64(Data.size()) > MaxPictureBytes)
+        Refuse(ToQString(Name),
+               QStringLiteral("the file is larger than %1 MB").arg(MaxPictureBytes >> 20));
+    Decode(ToQString(Name), QByteArray(Data.data(), qsizetype(Data.size())));
+}
+
+void TPicture::Decode(const QString& Name, QByteArray Bytes) {
     const TPictureFormat Format = PictureFormatOf(Bytes);
     if (Format == pfMetafile)
         Refuse(Name, QStringLiteral("Windows metafiles (WMF, EMF) are not supported"));
@@ -139,8 +149,10 @@ void TPicture::LoadFromFile(const UnicodeString& FileName) {
         if (!Reason.isEmpty())
             Refuse(Name, Reason);
     }
-    if (Format == pfSvg || Format == pfSvgz)
-        if (const QString Problem = SvgProblem(Bytes); !Problem.isEmpty())
+    const bool Svg = Format == pfSvg || Format == pfSvgz;
+    int Elements = 0;
+    if (Svg)
+        if (const QString Problem = SvgProblem(Bytes, Elements); !Problem.isEmpty())
             Refuse(Name, Problem);
 
     QBuffer Buffer(&Bytes);
@@ -157,6 +169,10 @@ void TPicture::LoadFromFile(const UnicodeString& FileName) {
         Refuse(Name, QStringLiteral("the picture is too large (%1 x %2 pixels)")
                          .arg(Size.width())
                          .arg(Size.height()));
+    if (Svg)
+        if (const QString Problem = SvgCostProblem(Elements, Size.width(), Size.height());
+            !Problem.isEmpty())
+            Refuse(Name, Problem);
 
     QImage Image = Reader.read();
     if (Image.isNull()) {

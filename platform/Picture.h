@@ -8,6 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
+
+class QByteArray;
+class QString;
 
 class TPicture : public TPersistent {
 public:
@@ -23,6 +27,8 @@ public:
     // Raises EInvalidGraphic naming the file and the reason when the file
     // cannot be read as a picture; the picture is then unchanged.
     void LoadFromFile(const UnicodeString& FileName);
+    // The same for a picture's bytes; Name is the file named in messages.
+    void LoadFromData(const UnicodeString& Name, std::string_view Data);
 
     // Copies another picture's graphic (a null source clears the picture).
     void Assign(const TPersistent* Source) override;
@@ -31,6 +37,7 @@ public:
     std::function<void(TPicture&)> OnChange;
 
 private:
+    void Decode(const QString& Name, QByteArray Bytes);
     void Changed();
     void Take(std::unique_ptr<TGraphic> Graphic);
 

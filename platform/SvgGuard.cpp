@@ -80,11 +80,20 @@ bool RefersOutside(QStringView Value) {
 
 } // namespace
 
-QString SvgProblem(const QByteArray& Svg) {
+QString SvgCostProblem(int Elements, int Width, int Height) {
+    if (qint64(Elements) * Width * Height <= MaxSvgWork)
+        return {};
+    return QStringLiteral("the SVG would take too long to draw (%1 elements over %2 x %3 pixels)")
+        .arg(Elements)
+        .arg(Width)
+        .arg(Height);
+}
+
+QString SvgProblem(const QByteArray& Svg, int& Elements) {
     if (Svg.size() > MaxSvgBytes)
         return QStringLiteral("the SVG is larger than %1 MB").arg(MaxSvgBytes >> 20);
     QXmlStreamReader Reader(Svg);
-    int Elements = 0;
+    Elements = 0;
     bool Root = true;
     while (!Reader.atEnd()) {
         switch (Reader.readNext()) {

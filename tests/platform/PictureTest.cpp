@@ -203,6 +203,10 @@ TEST_F(PictureFiles, HostilePicturesAreRefusedWithTheirReason) {
         {"bomb.svgz", Gzip(Svg(QByteArray(MaxSvgBytes, ' '))), "inflates to more than 8 MB"},
         {"crowd.svg", Svg(Elements), "more than 20000 elements"},
         {"broken.svg", Svg("<rect"), "not well-formed"},
+        {"costly.svg",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'>" +
+             QByteArray("<path d='M0 0 L2000 2000 L0 2000 L2000 0Z'/>").repeated(300) + "</svg>",
+         "would take too long to draw (301 elements over 2000 x 2000 pixels)"},
         {"small.tif", {}, "not a picture in a supported format"},
         {"small.xpm", {}, "not a picture in a supported format"},
         {"cut.png", PngBytes().left(40), "the file ends too early"},
