@@ -448,15 +448,11 @@ void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
         Ui.ShadowAlphaSpinEdit->setValue(Design.ShadowAlpha);
         Ui.OffsetXSpinEdit->setValue(Design.OffsetX);
         Ui.OffsetYSpinEdit->setValue(Design.OffsetY);
-        const std::pair<QSpinBox*, const std::optional<int32_t>*> Effect[] = {
-            {Ui.BlurSpinEdit, &Design.Blur},
-            {Ui.AlphaSpinEdit, &Design.Alpha},
-            {Ui.AngleSpinEdit, &Design.Angle},
-            {Ui.NoiseSpinEdit, &Design.Noise},
-            {Ui.SpraySpinEdit, &Design.Spray}};
-        for (const auto& [Spin, Value] : Effect)
-            if (Value->has_value())
-                Spin->setValue(**Value);
+        Ui.BlurSpinEdit->setValue(Design.Blur);
+        Ui.AlphaSpinEdit->setValue(Design.Alpha);
+        Ui.AngleSpinEdit->setValue(Design.Angle);
+        Ui.NoiseSpinEdit->setValue(Design.Noise);
+        Ui.SpraySpinEdit->setValue(Design.Spray);
 
         // The texture picture: the old one is forgotten, the design's path kept.
         FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(nullptr);

@@ -1,7 +1,7 @@
 #include "cli/DesignRenderer.h"
 
-#include "document/DesignLabel.h"
 #include "controls/EffectLabel.h"
+#include "document/DesignLabel.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/Picture.h"
@@ -17,7 +17,7 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
         Design.Size = *FOptions.FontSize;
     if (FOptions.Transparent)
         Design.Transparent = true;
-    const std::pair<const std::optional<int>*, std::optional<int32_t>*> Effect[] = {
+    const std::pair<const std::optional<int>*, int32_t*> Effect[] = {
         {&FOptions.Blur, &Design.Blur},
         {&FOptions.Alpha, &Design.Alpha},
         {&FOptions.Angle, &Design.Angle},

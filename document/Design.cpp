@@ -14,13 +14,8 @@ int32_t ListIndex(int32_t Value, int32_t Count) {
     return Value >= 0 && Value < Count ? Value : -1;
 }
 
-std::optional<int32_t> Optional(TCustomIniFile& Ini, const char16_t* Key, int32_t Low,
-                                int32_t High) {
-    const std::optional<int32_t> Value = ParseIniInteger(Ini.ReadString(u"effect", Key, u""));
-    if (!Value)
-        return std::nullopt;
-    return Limited(*Value, Low, High);
-}
+const char16_t* const Sections[] = {u"text",    u"font",   u"texture", u"color",
+                                    u"gradual", u"shadow", u"effect"};
 
 } // namespace
 
@@ -56,11 +51,11 @@ TDesign TDesign::Read(TCustomIniFile& Ini) {
     Design.StartColor = Ini.ReadInteger(u"gradual", u"StartColor", Defaults.StartColor);
     Design.EndColor = Ini.ReadInteger(u"gradual", u"EndColor", Defaults.EndColor);
     Design.Layout = ListIndex(Ini.ReadInteger(u"gradual", u"Layout", Defaults.Layout), 6);
-    Design.Blur = Optional(Ini, u"Blur", 0, 100);
-    Design.Alpha = Optional(Ini, u"Alpha", 0, 100);
-    Design.Angle = Optional(Ini, u"Angle", -360, 360);
-    Design.Noise = Optional(Ini, u"Noise", 0, 255);
-    Design.Spray = Optional(Ini, u"Spray", 0, 255);
+    Design.Blur = Limited(Ini.ReadInteger(u"effect", u"Blur", Defaults.Blur), 0, 100);
+    Design.Alpha = Limited(Ini.ReadInteger(u"effect", u"Alpha", Defaults.Alpha), 0, 100);
+    Design.Angle = Limited(Ini.ReadInteger(u"effect", u"Angle", Defaults.Angle), -360, 360);
+    Design.Noise = Limited(Ini.ReadInteger(u"effect", u"Noise", Defaults.Noise), 0, 255);
+    Design.Spray = Limited(Ini.ReadInteger(u"effect", u"Spray", Defaults.Spray), 0, 255);
     return Design;
 }
 
@@ -91,19 +86,25 @@ void TDesign::Write(TCustomIniFile& Ini) const {
     Ini.WriteInteger(u"shadow", u"ShadowAlpha", ShadowAlpha);
     Ini.WriteInteger(u"shadow", u"OffsetX", OffsetX);
     Ini.WriteInteger(u"shadow", u"OffsetY", OffsetY);
-    const std::pair<const char16_t*, const std::optional<int32_t>*> Effect[] = {{u"Blur", &Blur},
-                                                                                {u"Alpha", &Alpha},
-                                                                                {u"Angle", &Angle},
-                                                                                {u"Noise", &Noise},
-                                                                                {u"Spray", &Spray}};
-    for (const auto& [Key, Value] : Effect)
-        if (Value->has_value())
-            Ini.WriteInteger(u"effect", Key, **Value);
+    Ini.WriteInteger(u"effect", u"Blur", Blur);
+    Ini.WriteInteger(u"effect", u"Alpha", Alpha);
+    Ini.WriteInteger(u"effect", u"Angle", Angle);
+    Ini.WriteInteger(u"effect", u"Noise", Noise);
+    Ini.WriteInteger(u"effect", u"Spray", Spray);
+}
+
+bool TDesign::HoldsDesign(TCustomIniFile& Ini) {
+    for (const char16_t* Section : Sections)
+        if (Ini.SectionExists(Section))
+            return true;
+    return false;
 }
 
 TDesign TDesign::Load(const UnicodeString& FileName) {
     TIniFile Ini;
     Ini.LoadFromFile(FileName);
+    if (!HoldsDesign(Ini))
+        throw EInvalidDesign(ToUtf8(FileName) + " is not a Tessavane design");
     return Read(Ini);
 }
 

@@ -3,12 +3,18 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/Exceptions.h"
 #include "platform/Types.h"
 
 #include <cstdint>
-#include <optional>
 
 class TCustomIniFile;
+
+// A file that holds no Tessavane settings at all.
+class EInvalidDesign : public Exception {
+public:
+    using Exception::Exception;
+};
 
 struct TDesign {
     // [text]
@@ -38,24 +44,29 @@ struct TDesign {
     int32_t Layout = 0; // the gradient list's index, -1 none
     // [shadow]
     bool Shadow = false;
-    TColor ShadowColor = clBlack;
+    TColor ShadowColor = 0x444444;
     int32_t ShadowBlur = 80;
     int32_t ShadowAlpha = 70;
     int32_t OffsetX = 2;
     int32_t OffsetY = 2;
-    // [effect]: absent from files of the older program, then left as they are.
-    std::optional<int32_t> Blur;
-    std::optional<int32_t> Alpha;
-    std::optional<int32_t> Angle;
-    std::optional<int32_t> Noise;
-    std::optional<int32_t> Spray;
+    // [effect]: absent from files of the older program.
+    int32_t Blur = 0;
+    int32_t Alpha = 100;
+    int32_t Angle = 0;
+    int32_t Noise = 0;
+    int32_t Spray = 0;
 
-    // A missing or malformed value reads as its default; numbers are limited to
-    // their controls' ranges and list indexes outside the list become -1.
+    // The defaults above are the window's start-up design: a missing or
+    // malformed value reads as its default, so a design loads the same
+    // whatever was shown before. Numbers are limited to their controls'
+    // ranges and list indexes outside the list become -1.
     static TDesign Read(TCustomIniFile& Ini);
     void Write(TCustomIniFile& Ini) const;
+    // Whether the settings hold any of a design's sections.
+    static bool HoldsDesign(TCustomIniFile& Ini);
 
-    // Raises EFOpenError when the file cannot be read.
+    // Raises EFOpenError when the file cannot be read, and EInvalidDesign
+    // ("<file> is not a Tessavane design") when it holds no design's section.
     static TDesign Load(const UnicodeString& FileName);
     // Writes the whole file at once; raises EWriteError, leaving any old file
     // as it was, when that fails.

@@ -91,11 +91,11 @@ void DesignToLabel(const TDesign& Design, TEffectLabel& Label) {
     Effect.Gradual().SetStyle(GradualStyleAt(Design.Layout));
     Effect.Texture().SetEnabled(Design.Texture);
     Effect.Texture().SetMode(TextureModeAt(Design.Style));
-    Effect.SetBlur(TBlurStrength(Design.Blur.value_or(0)));
-    Effect.SetAlpha(TAlpha(Design.Alpha.value_or(100)));
-    Effect.SetAngle(TAngle(Design.Angle.value_or(0)));
-    Effect.SetNoise(uint8_t(Design.Noise.value_or(0)));
-    Effect.SetSpray(TSprayRange(Design.Spray.value_or(0)));
+    Effect.SetBlur(TBlurStrength(Design.Blur));
+    Effect.SetAlpha(TAlpha(Design.Alpha));
+    Effect.SetAngle(TAngle(Design.Angle));
+    Effect.SetNoise(uint8_t(Design.Noise));
+    Effect.SetSpray(TSprayRange(Design.Spray));
     Effect.SetOutline(Design.Outline);
     Effect.SetHorzMirror(Design.HorzMirror);
     Effect.SetVertMirror(Design.VertMirror);

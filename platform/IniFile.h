@@ -18,6 +18,7 @@ public:
                                      const UnicodeString& Default) = 0;
     virtual void WriteString(const UnicodeString& Section, const UnicodeString& Ident,
                              const UnicodeString& Value) = 0;
+    virtual bool SectionExists(const UnicodeString& Section) = 0;
 
     int32_t ReadInteger(const UnicodeString& Section, const UnicodeString& Ident, int32_t Default);
     void WriteInteger(const UnicodeString& Section, const UnicodeString& Ident, int32_t Value);
@@ -52,6 +53,9 @@ public:
     // <name>: <reason>") and leaves any old file as it was when that fails.
     void SaveToFile(const UnicodeString& FileName) const;
 
+    bool SectionExists(const UnicodeString& Section) override {
+        return FindSection(Section) != nullptr;
+    }
     UnicodeString ReadString(const UnicodeString& Section, const UnicodeString& Ident,
                              const UnicodeString& Default) override;
     void WriteString(const UnicodeString& Section, const UnicodeString& Ident,

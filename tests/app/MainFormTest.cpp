@@ -326,7 +326,7 @@ TEST_F(WindowFiles, OlderFilesKeepTheSwatchesOfSwitchedOffGroups) {
     EXPECT_EQ(Ui.EndColorShape->KeptColor(), clBlack);
     EXPECT_EQ(Ui.ShadowColorShape->Color(), clBtnFace); // shown switched off
     EXPECT_EQ(Ui.BackgroundColorShape->Color(), 255);
-    EXPECT_EQ(Ui.BlurSpinEdit->value(), 7); // no [effect] section: left as it was
+    EXPECT_EQ(Ui.BlurSpinEdit->value(), 0); // no [effect] section: the start-up value
     Ui.ShadowCheckBox->setChecked(true);
     EXPECT_EQ(Ui.ShadowColorShape->Color(), 0x444444);
 }
@@ -381,13 +381,9 @@ TEST_F(MainWindow, TheRendererShowsWhatTheWindowShows) {
     Show();
     const TRenderOptions Options;
     const TDesignRenderer Renderer(Options);
-    for (const char* Name : {"sunset", "marble_tiled", "glass", "tilted", "mirror"}) {
+    // Each design is loaded over the one before, and must look as if loaded alone.
+    for (const char* Name : {"outline", "sunset", "marble_tiled", "tilted", "glass", "mirror"}) {
         const QString File = QStringLiteral(TV_SOURCE_DIR "/examples/") + Name + ".tvn";
-        // A design without effect values keeps the window's: start from the start-up ones.
-        TDesign StartUp;
-        StartUp.Blur = StartUp.Angle = StartUp.Noise = StartUp.Spray = 0;
-        StartUp.Alpha = 100;
-        Form.ApplyDesign(StartUp);
         ASSERT_TRUE(Form.LoadDesign(File)) << Errors.join('\n').toStdString();
         QApplication::processEvents(); // the window repaints as a user would see it
         const TBitmap& Window = Label->DisplayedPixels();

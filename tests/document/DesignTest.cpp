@@ -75,14 +75,7 @@ TEST_F(DesignFiles, EverythingReadsBackAsItWasWritten) {
 }
 
 TEST_F(DesignFiles, WritesTheKeysInTheirOrderWithTheEffectsLast) {
-    TDesign Design;
-    Design.ShadowColor = 0x444444;
-    Design.Blur = 0;
-    Design.Alpha = 100;
-    Design.Angle = 0;
-    Design.Noise = 0;
-    Design.Spray = 0;
-    Design.Save(Path("start.tvn"));
+    TDesign{}.Save(Path("start.tvn")); // the start-up design
     EXPECT_EQ(ReadBytes("start.tvn"), StartUpDesignFile);
 }
 
@@ -109,7 +102,8 @@ TEST_F(DesignFiles, ReadsFilesOfTheOlderProgram) {
     EXPECT_EQ(Design.OffsetX, -20);
     EXPECT_EQ(Design.ShadowBlur, 80);
     EXPECT_EQ(Design.Style, -1);
-    EXPECT_FALSE(Design.Blur.has_value()); // no [effect]: left as they are
+    EXPECT_EQ(Design.Blur, 0); // no [effect]: the start-up values
+    EXPECT_EQ(Design.Alpha, 100);
 }
 
 TEST_F(DesignFiles, AFileWithOnlyATextResetsTheRest) {
@@ -117,6 +111,22 @@ TEST_F(DesignFiles, AFileWithOnlyATextResetsTheRest) {
     TDesign Expected;
     Expected.Text = u"Hello";
     EXPECT_EQ(TDesign::Load(Path("hello.tvn")), Expected);
+}
+
+TEST_F(DesignFiles, WhatHoldsNoDesignIsRefused) {
+    WriteBytes("empty.tvn", "");
+    WriteBytes("binary.tvn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    WriteBytes("other.ini", "[General]\nGeometry=12\n");
+    for (const char* Name : {"empty.tvn", "binary.tvn", "other.ini"}) {
+        try {
+            TDesign::Load(Path(Name));
+            FAIL() << Name << " loaded";
+        } catch (const EInvalidDesign& Error) {
+            EXPECT_EQ(std::string(Error.what()), ToUtf8(Path(Name)) + " is not a Tessavane design");
+        }
+    }
+    WriteBytes("effect.tvn", "[Effect]\nBlur=12\n"); // one known section is enough
+    EXPECT_EQ(TDesign::Load(Path("effect.tvn")).Blur, 12);
 }
 
 TEST_F(DesignFiles, AFailedSaveLeavesTheOldFileWhole) {

@@ -33,6 +33,12 @@ public:
                      const UnicodeString& Value) override {
         Values[{Section, Ident}] = Value;
     }
+    bool SectionExists(const UnicodeString& Section) override {
+        for (const auto& Entry : Values)
+            if (Entry.first.first == Section)
+                return true;
+        return false;
+    }
     std::map<std::pair<UnicodeString, UnicodeString>, UnicodeString> Values;
 };
 
