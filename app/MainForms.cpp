@@ -4,6 +4,7 @@
 #include "app/DisplayColor.h"
 #include "app/FontListDelegate.h"
 #include "app/LabelHost.h"
+#include "app/SingleLineValidator.h"
 #include "document/DesignLabel.h"
 #include "document/ImageExport.h"
 #include "platform/Canvas.h"
@@ -71,6 +72,7 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
         Box->resize(Box->sizeHint());
         Box->raise();
     }
+    Ui.TextEdit->setValidator(new TSingleLineValidator(Ui.TextEdit));
     connect(Ui.TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
     connect(Ui.FontCombox, &QComboBox::currentIndexChanged, this, &TMainForm::TextEditChange);
     for (QCheckBox* Box :
@@ -296,32 +298,45 @@ void TMainForm::ApplySwatchColor(TColorSwatch* Swatch, TColor Color) {
 }
 
 void TMainForm::FontButtonClick() {
-    TFont& Current = FPreviewLabel->Font();
-    QFont Initial(QString::fromStdU16String(Current.Name()));
-    Initial.setPointSize(std::max(1, Current.Size()));
-    Initial.setBold(Current.Style().Contains(fsBold));
-    Initial.setItalic(Current.Style().Contains(fsItalic));
-    Initial.setUnderline(Current.Style().Contains(fsUnderline));
-    Initial.setStrikeOut(Current.Style().Contains(fsStrikeOut));
-    bool Chosen = false;
-    const QFont Font = QFontDialog::getFont(&Chosen, Initial, this);
-    if (Chosen)
-        ApplyChosenFont(Font);
+    const Ui::TMainForm& Ui = *FUi;
+    QFont Initial(Ui.FontCombox->currentText());
+    Initial.setPointSize(std::max(1, Ui.SizeSpinEdit->value()));
+    Initial.setBold(Ui.BoldCheckBox->isChecked());
+    Initial.setItalic(Ui.ItalicCheckBox->isChecked());
+    Initial.setUnderline(Ui.UnderlineCheckBox->isChecked());
+    Initial.setStrikeOut(Ui.StrikeOutCheckBox->isChecked());
+    QFontDialog Dialog(Initial, this);
+    // What the dialog shows for the design's font: for a family that is not
+    // installed, its substitute. Only what the user changes from this applies.
+    const QFont Shown = Dialog.currentFont();
+    if (Dialog.exec() == QDialog::Accepted)
+        ApplyChosenFont(Dialog.selectedFont(), &Shown);
 }
 
-void TMainForm::ApplyChosenFont(const QFont& Font) {
+void TMainForm::ApplyChosenFont(const QFont& Font, const QFont* Shown) {
     {
         const TUpdatingGuard Updating(FUpdating);
         Ui::TMainForm& Ui = *FUi;
-        SelectFontName(Font.family());
-        const int Points = Font.pointSize() > 0
-                               ? Font.pointSize()
-                               : int(std::lround(Font.pixelSize() * 72.0 / TFont::PixelsPerInch));
-        Ui.SizeSpinEdit->setValue(std::clamp(Points, 1, 200));
-        Ui.BoldCheckBox->setChecked(Font.bold());
-        Ui.ItalicCheckBox->setChecked(Font.italic());
-        Ui.UnderlineCheckBox->setChecked(Font.underline());
-        Ui.StrikeOutCheckBox->setChecked(Font.strikeOut());
+        const auto Points = [](const QFont& Of) {
+            return Of.pointSize() > 0
+                       ? Of.pointSize()
+                       : int(std::lround(Of.pixelSize() * 72.0 / TFont::PixelsPerInch));
+        };
+        const auto Changed = [Shown](auto Value, auto Was) {
+            return Shown == nullptr || Value != Was;
+        };
+        if (Changed(Font.family(), Shown ? Shown->family() : QString()))
+            SelectFontName(Font.family());
+        if (Changed(Points(Font), Shown ? Points(*Shown) : 0))
+            Ui.SizeSpinEdit->setValue(std::clamp(Points(Font), 1, 200));
+        if (Changed(Font.bold(), Shown && Shown->bold()))
+            Ui.BoldCheckBox->setChecked(Font.bold());
+        if (Changed(Font.italic(), Shown && Shown->italic()))
+            Ui.ItalicCheckBox->setChecked(Font.italic());
+        if (Changed(Font.underline(), Shown && Shown->underline()))
+            Ui.UnderlineCheckBox->setChecked(Font.underline());
+        if (Changed(Font.strikeOut(), Shown && Shown->strikeOut()))
+            Ui.StrikeOutCheckBox->setChecked(Font.strikeOut());
     }
     UpdatePreview();
 }
@@ -454,12 +469,15 @@ void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
         Ui.NoiseSpinEdit->setValue(Design.Noise);
         Ui.SpraySpinEdit->setValue(Design.Spray);
 
-        // The texture picture: the old one is forgotten, the design's path kept.
+        // The texture picture: the old one is forgotten; the design's path is
+        // kept whole, so a save elsewhere still finds the picture.
         FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(nullptr);
         Ui.Image->clear();
-        Ui.Image->setToolTip(QString::fromStdU16String(Design.Image));
-        const QString Picture = QString::fromStdU16String(
+        QString Picture = QString::fromStdU16String(
             ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));
+        if (!Picture.isEmpty())
+            Picture = QFileInfo(Picture).absoluteFilePath();
+        Ui.Image->setToolTip(Picture);
         if (!Picture.isEmpty() && QFileInfo::exists(Picture))
             ShowTexture(Picture);
     }
@@ -481,7 +499,9 @@ bool TMainForm::ShowTexture(const QString& FileName) {
 
 bool TMainForm::SaveDesign(const QString& FileName) {
     try {
-        DesignFromControls().Save(FileName.toStdU16String());
+        TDesign Design = DesignFromControls();
+        Design.Image = StoredTexturePath(Design.Image, FileName.toStdU16String());
+        Design.Save(FileName.toStdU16String());
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;

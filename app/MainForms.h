@@ -33,7 +33,10 @@ public:
     TEffectLabel& PreviewLabel() const { return *FPreviewLabel; }
 
     // What the dialogs lead to, callable without them.
-    void ApplyChosenFont(const QFont& Font);
+    // Shown is what the dialog showed for the design's font: when given, only
+    // what differs from it is applied, so a dialog confirmed without a change
+    // changes nothing (a family that is not installed shows its substitute).
+    void ApplyChosenFont(const QFont& Font, const QFont* Shown = nullptr);
     void ApplySwatchColor(TColorSwatch* Swatch, TColor Color);
     // Shows the error in a message box and changes nothing when the file
     // cannot be read as a picture.

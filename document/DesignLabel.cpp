@@ -107,3 +107,16 @@ UnicodeString ResolveTexturePath(const UnicodeString& Image, const UnicodeString
         return Image;
     return FromQString(QFileInfo(ToQString(DesignFile)).dir().filePath(Path));
 }
+
+UnicodeString StoredTexturePath(const UnicodeString& Image, const UnicodeString& DesignFile) {
+    const QString Path = ToQString(Image);
+    if (Path.isEmpty() || DesignFile.empty())
+        return Image;
+    const QString Picture = QFileInfo(Path).absoluteFilePath();
+    const QDir Folder = QFileInfo(ToQString(DesignFile)).absoluteDir();
+    const QString Relative = Folder.relativeFilePath(Picture);
+    if (Relative.startsWith(QLatin1String("../")) || Relative == QLatin1String("..") ||
+        QFileInfo(Relative).isAbsolute())
+        return FromQString(Picture);
+    return FromQString(Relative);
+}

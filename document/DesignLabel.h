@@ -26,3 +26,7 @@ int32_t TextureIndexOf(TTextureMode Mode);
 
 // A design's texture path; a relative one is taken from the design's folder.
 UnicodeString ResolveTexturePath(const UnicodeString& Image, const UnicodeString& DesignFile);
+// The texture path to store in a design saved as DesignFile, so that it finds
+// the picture again from there: relative to the design's folder when the
+// picture lies in that folder or below it, absolute otherwise.
+UnicodeString StoredTexturePath(const UnicodeString& Image, const UnicodeString& DesignFile);

@@ -8,6 +8,8 @@
 #include "platform/Picture.h"
 #include "ui_MainForms.h"
 
+#include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -414,4 +416,79 @@ TEST_F(MainWindow, ATextTooLargeToDrawIsSaidUnderThePreview) {
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     Ui.TextEdit->setText("Tessavane");
     EXPECT_TRUE(Problem->isHidden());
+}
+
+TEST_F(WindowFiles, ATexturePathIsSavedSoThatItIsFoundAgain) {
+    QDir().mkpath(Path("designs/pictures"));
+    QImage Red(4, 4, QImage::Format_RGB32);
+    Red.fill(Qt::red);
+    ASSERT_TRUE(Red.save(Path("designs/pictures/red.png")));
+    ASSERT_TRUE(Red.save(Path("designs/beside.png")));
+    const QString Marble = QStringLiteral(TV_SOURCE_DIR "/examples/marble.png");
+    const struct {
+        QString Picture;
+        QString Stored; // as written into designs/saved.tvn
+    } Cases[] = {{Path("designs/pictures/red.png"), "pictures/red.png"},
+                 {Path("designs/beside.png"), "beside.png"},
+                 {Marble, QFileInfo(Marble).absoluteFilePath()}};
+    for (const auto& Case : Cases) {
+        ASSERT_TRUE(Form.LoadDesign(QStringLiteral(TV_SOURCE_DIR "/examples/marble_tiled.tvn")));
+        ASSERT_TRUE(Form.LoadTexturePicture(Case.Picture));
+        ASSERT_TRUE(Form.SaveDesign(Path("designs/saved.tvn")));
+        EXPECT_EQ(QString::fromStdU16String(
+                      TDesign::Load(Path("designs/saved.tvn").toStdU16String()).Image),
+                  Case.Stored);
+        // Loaded again, the copy finds its picture.
+        Form.ApplyDesign(TDesign{});
+        ASSERT_TRUE(Form.LoadDesign(Path("designs/saved.tvn")));
+        EXPECT_NE(Label->Effect().FontEffect().Texture().Picture().Graphic(), nullptr);
+    }
+    // An example saved to another folder keeps finding the picture beside the example.
+    ASSERT_TRUE(Form.LoadDesign(QStringLiteral(TV_SOURCE_DIR "/examples/marble_tiled.tvn")));
+    ASSERT_TRUE(Form.SaveDesign(Path("elsewhere.tvn")));
+    EXPECT_EQ(
+        QString::fromStdU16String(TDesign::Load(Path("elsewhere.tvn").toStdU16String()).Image),
+        QFileInfo(Marble).absoluteFilePath());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(MainWindow, LineBreaksBecomeBlanksInTheEditItself) {
+    Show();
+    const struct {
+        QString Pasted, Shown;
+    } Cases[] = {{"two\nlines", "two lines"},
+                 {"crlf\r\nend", "crlf end"},
+                 {"a\rb\u2028c\n\n", "a b c  "},
+                 {"plain", "plain"}};
+    for (const auto& Case : Cases) {
+        Ui.TextEdit->clear();
+        QGuiApplication::clipboard()->setText(Case.Pasted);
+        Ui.TextEdit->paste();
+        EXPECT_EQ(Ui.TextEdit->text(), Case.Shown);
+        EXPECT_EQ(Ui.TextEdit->cursorPosition(), Case.Shown.size());
+        EXPECT_EQ(QString::fromStdU16String(Label->Caption()), Case.Shown);
+        EXPECT_EQ(QString::fromStdU16String(Form.DesignFromControls().Text), Case.Shown);
+    }
+}
+
+TEST_F(MainWindow, TheFontDialogConfirmedWithoutAChangeChangesNothing) {
+    Show();
+    Ui.BoldCheckBox->setChecked(true);
+    Ui.SizeSpinEdit->setValue(40);
+    const TDesign Before = Form.DesignFromControls();
+    QTimer::singleShot(0, [] {
+        if (auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            Dialog->accept();
+    });
+    Ui.FontButton->click();
+    EXPECT_EQ(Form.DesignFromControls(), Before);
+
+    // A change made in it applies, and only that.
+    QFont Shown(QStringLiteral("Sans Serif"), 40);
+    QFont Chosen = Shown;
+    Chosen.setPointSize(50);
+    Form.ApplyChosenFont(Chosen, &Shown);
+    EXPECT_EQ(Ui.FontCombox->currentText(), "Arial");
+    EXPECT_TRUE(Ui.BoldCheckBox->isChecked());
+    EXPECT_EQ(Ui.SizeSpinEdit->value(), 50);
 }
