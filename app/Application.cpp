@@ -6,6 +6,8 @@
 #include <exception>
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
+    setOrganizationName(QStringLiteral("Tessavane"));
+    setOrganizationDomain(QStringLiteral("tessavane.org"));
     setApplicationName(QStringLiteral("Tessavane"));
     setApplicationDisplayName(QStringLiteral("Tessavane"));
 }

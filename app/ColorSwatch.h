@@ -1,5 +1,6 @@
 // TColorSwatch: a small square filled with a colour, with a Tag to keep a
-// colour while the swatch is disabled. Reports mouse presses with their button.
+// colour while the swatch is disabled. Reports mouse presses with their button;
+// it takes the keyboard focus, and Space or Enter count as a left click.
 #pragma once
 
 #include "platform/Color.h"
@@ -29,6 +30,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     TColor FColor = clWhite;

@@ -1,6 +1,7 @@
 #include "app/MainForms.h"
 
 #include "app/ColorSwatch.h"
+#include "app/DesignDocument.h"
 #include "app/DisplayColor.h"
 #include "app/FontListDelegate.h"
 #include "app/LabelHost.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -102,6 +104,31 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
     auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(Escape, &QShortcut::activated, Ui.LoadButton, &QPushButton::click);
 
+    // The design's own undo takes Ctrl+Z wherever the focus is: the text
+    // edit's and the spin boxes' small undo give way to it.
+    Ui.TextEdit->installEventFilter(this);
+    for (QSpinBox* Spin : findChildren<QSpinBox*>()) {
+        Spin->installEventFilter(this);
+        if (QLineEdit* Edit = Spin->findChild<QLineEdit*>())
+            Edit->installEventFilter(this);
+    }
+
+    FDocument = std::make_unique<TDesignDocument>(DesignFromControls());
+    FDocument->Show = [this](const TDesign& Design) { return ShowDesign(Design, {}); };
+    connect(FDocument.get(), &TDesignDocument::ModifiedChanged, this, &TMainForm::UpdateTitle);
+    connect(FDocument.get(), &TDesignDocument::FileNameChanged, this, &TMainForm::UpdateTitle);
+    AskToSave = [this] {
+        return QMessageBox::warning(
+            this, tr("Tessavane"),
+            tr("The design \"%1\" has changes that are not saved.\nDo you want to save them?")
+                .arg(FDocument->DisplayName()),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    };
+    CreateCommands();
+    DescribeControls();
+    UpdateTitle();
+    setAcceptDrops(true);
+
     // Open at the size at which the preview panel is 594 x 165: size the
     // window around a panel fixed at that size, then let the panel grow again.
     Ui.MainPanel->setFixedSize(594, 165);
@@ -174,9 +201,11 @@ void TMainForm::TextEditChange() {
     UpdatePreview();
 }
 
-void TMainForm::UpdatePreview() {
+void TMainForm::UpdatePreview(QObject* Source) {
     if (FUpdating)
         return;
+    if (Source == nullptr)
+        Source = sender();
     const TUpdatingGuard Updating(FUpdating);
     TEffectLabel& Label = *FPreviewLabel;
     {
@@ -190,6 +219,8 @@ void TMainForm::UpdatePreview() {
     // A design the engine refuses (a text too large to draw) is said under
     // the preview, not in a message box at every key.
     FHost->Guarded([&Label] { Label.RequestRefresh(); }, true);
+    if (!FShowing)
+        RecordChange(Source);
 }
 
 void TMainForm::ShowPreviewProblem(const QString& Problem) {
@@ -294,7 +325,7 @@ void TMainForm::TextColorShapeMouseDown(TColorSwatch* Swatch, Qt::MouseButton Bu
 
 void TMainForm::ApplySwatchColor(TColorSwatch* Swatch, TColor Color) {
     Swatch->SetColor(Color);
-    UpdatePreview();
+    UpdatePreview(Swatch);
 }
 
 void TMainForm::FontButtonClick() {
@@ -338,34 +369,52 @@ void TMainForm::ApplyChosenFont(const QFont& Font, const QFont* Shown) {
         if (Changed(Font.strikeOut(), Shown && Shown->strikeOut()))
             Ui.StrikeOutCheckBox->setChecked(Font.strikeOut());
     }
-    UpdatePreview();
+    UpdatePreview(FUi->FontButton);
 }
 
 void TMainForm::ImageClick() {
     const QString FileName = QFileDialog::getOpenFileName(
-        this, tr("Open Picture"), QString(),
+        this, tr("Open Picture"), StartFolder(QStringLiteral("picture"), FUi->Image->toolTip()),
         tr("All pictures (*.bmp *.ico *.png *.gif *.jpg *.jpeg *.svg);;"
            "Bitmaps (*.bmp);;Icons (*.ico);;Portable Network Graphics (*.png);;"
            "GIF Image (*.gif);;JPEG Image File (*.jpg *.jpeg);;"
            "Scalable Vector Graphics (*.svg);;All files (*)"));
-    if (!FileName.isEmpty())
-        LoadTexturePicture(FileName);
+    if (FileName.isEmpty())
+        return;
+    FRecent.SetLastFolder(QStringLiteral("picture"), QFileInfo(FileName).absolutePath());
+    LoadTexturePicture(FileName);
 }
 
 bool TMainForm::LoadTexturePicture(const QString& FileName) {
     if (!ShowTexture(FileName))
         return false;
     FUi->Image->setToolTip(QFileInfo(FileName).absoluteFilePath());
-    UpdatePreview();
+    UpdatePreview(FUi->Image);
     return true;
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
-    if ((Watched == FUi->ImagePanel || Watched == FUi->Image) &&
-        Event->type() == QEvent::MouseButtonPress &&
+    const bool Picture = Watched == FUi->ImagePanel || Watched == FUi->Image;
+    if (Picture && Event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
         ImageClick();
         return true;
+    }
+    if (Event->type() == QEvent::KeyPress) {
+        const int Key = static_cast<QKeyEvent*>(Event)->key();
+        if (Picture && (Key == Qt::Key_Space || Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
+            ImageClick();
+            return true;
+        }
+    }
+    // Left unclaimed by the edits, Ctrl+Z and Ctrl+Shift+Z reach the
+    // window's Undo and Redo.
+    if (Event->type() == QEvent::ShortcutOverride) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->matches(QKeySequence::Undo) || Key->matches(QKeySequence::Redo)) {
+            Event->ignore();
+            return true;
+        }
     }
     return QWidget::eventFilter(Watched, Event);
 }
@@ -427,6 +476,11 @@ TDesign TMainForm::DesignFromControls() const {
 }
 
 void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
+    FDocument->Record(ShowDesign(Design, DesignFile), tr("Apply Design"));
+}
+
+TDesign TMainForm::ShowDesign(const TDesign& Design, const QString& DesignFile) {
+    const TUpdatingGuard Showing(FShowing);
     {
         const TUpdatingGuard Updating(FUpdating);
         Ui::TMainForm& Ui = *FUi;
@@ -482,6 +536,7 @@ void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
             ShowTexture(Picture);
     }
     UpdatePreview();
+    return DesignFromControls();
 }
 
 bool TMainForm::ShowTexture(const QString& FileName) {
@@ -506,6 +561,8 @@ bool TMainForm::SaveDesign(const QString& FileName) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;
     }
+    FDocument->MarkSaved(QFileInfo(FileName).absoluteFilePath());
+    FRecent.AddDesign(FileName);
     return true;
 }
 
@@ -517,7 +574,10 @@ bool TMainForm::LoadDesign(const QString& FileName) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;
     }
-    ApplyDesign(Design, FileName);
+    const QString Path = QFileInfo(FileName).absoluteFilePath();
+    FDocument->Replace(ShowDesign(Design, Path), tr("Open %1").arg(QFileInfo(Path).fileName()),
+                       Path);
+    FRecent.AddDesign(Path);
     return true;
 }
 
@@ -537,34 +597,35 @@ std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterI
 }
 
 void TMainForm::SaveButtonClick() {
-    QFileDialog Dialog(this, tr("Save Design"), FDesignFileName, DesignFilter);
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setDefaultSuffix(QStringLiteral("tvn"));
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return;
-    FDesignFileName = Dialog.selectedFiles().constFirst();
-    SaveDesign(FDesignFileName);
+    SaveAs();
 }
 
 void TMainForm::LoadButtonClick() {
-    QFileDialog Dialog(this, tr("Load Design"), FDesignFileName, DesignFilter);
+    if (!MaybeSave())
+        return;
+    QFileDialog Dialog(this, tr("Load Design"),
+                       StartFolder(QStringLiteral("design"), FDocument->FileName()), DesignFilter);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
     Dialog.setFileMode(QFileDialog::ExistingFile);
     Dialog.setDefaultSuffix(QStringLiteral("tvn"));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return;
-    FDesignFileName = Dialog.selectedFiles().constFirst();
-    LoadDesign(FDesignFileName);
+    const QString FileName = Dialog.selectedFiles().constFirst();
+    FRecent.SetLastFolder(QStringLiteral("design"), QFileInfo(FileName).absolutePath());
+    LoadDesign(FileName);
 }
 
 void TMainForm::SaveasButtonClick() {
-    QFileDialog Dialog(this, tr("Save as Image"), FImageFileName,
+    QFileDialog Dialog(this, tr("Save as Image"),
+                       StartFolder(QStringLiteral("export"), FImageFileName),
                        ImageFilters.join(QStringLiteral(";;")));
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.selectNameFilter(ImageFilters.value(FImageFilter - 1));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return;
     FImageFilter = int(ImageFilters.indexOf(Dialog.selectedNameFilter())) + 1;
-    if (const auto Written = SaveImage(Dialog.selectedFiles().constFirst(), FImageFilter))
+    if (const auto Written = SaveImage(Dialog.selectedFiles().constFirst(), FImageFilter)) {
         FImageFileName = *Written;
+        FRecent.SetLastFolder(QStringLiteral("export"), QFileInfo(*Written).absolutePath());
+    }
 }

@@ -1,11 +1,15 @@
 // TMainForm: the main window. Its controls hold the settings; every change
 // copies all of them into the preview label under its refresh lock and asks
-// for one rebuild.
+// for one rebuild, and is one step of the design's undo history. Around the
+// form: the menu bar and its commands (MainFormCommands.cpp), the document
+// state (TDesignDocument) and what is remembered between runs (TRecentFiles).
 #pragma once
 
+#include "app/RecentFiles.h"
 #include "controls/EffectLabel.h"
 #include "document/Design.h"
 
+#include <QMessageBox>
 #include <QWidget>
 
 #include <functional>
@@ -15,8 +19,11 @@
 namespace Ui {
 class TMainForm;
 }
+class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
+class TDesignDocument;
 class TColorSwatch;
 class TLabelHost;
 
@@ -31,6 +38,28 @@ public:
 
     Ui::TMainForm& Controls() const { return *FUi; }
     TEffectLabel& PreviewLabel() const { return *FPreviewLabel; }
+    TDesignDocument& Document() const { return *FDocument; }
+    // The menu bar's commands, by name ("New", "Open", "Save", "SaveAs",
+    // "Export", "Quit", "Undo", "Redo", "CopyImage", "Guide", "About").
+    QAction* Action(const QString& Name) const;
+    QMenu* RecentMenu() const { return FRecentMenu; }
+
+    // The document's commands. Each that would drop unsaved changes asks
+    // first (MaybeSave); errors are reported and change nothing.
+    void NewDesign();
+    // Opens FileName without asking (the command line, a drop, a recent
+    // design after MaybeSave).
+    bool OpenDesign(const QString& FileName);
+    bool Save();
+    bool SaveAs();
+    // Puts the displayed picture on the clipboard, with its transparency
+    // when Transparent is on.
+    void CopyImage();
+    // False when the user cancels; true when there was nothing to save, the
+    // changes were saved or discarded.
+    bool MaybeSave();
+    // Asks Save / Discard / Cancel; a message box unless replaced (tests do).
+    std::function<QMessageBox::StandardButton()> AskToSave;
 
     // What the dialogs lead to, callable without them.
     // Shown is what the dialog showed for the design's font: when given, only
@@ -49,10 +78,12 @@ public:
     // at the end). A system colour read for the swatch of a switched-off group
     // keeps the swatch's colour: older files store the window colour there.
     TDesign DesignFromControls() const;
-    // A relative texture path is taken from the folder of DesignFile.
+    // A relative texture path is taken from the folder of DesignFile. One
+    // step of the undo history.
     void ApplyDesign(const TDesign& Design, const QString& DesignFile = {});
     // What Save ..., Load ... and Save as Image ... do after their dialogs;
-    // errors are reported and change nothing.
+    // errors are reported and change nothing. A design saved or loaded
+    // becomes the document's file and a recent design; a load is one step.
     bool SaveDesign(const QString& FileName);
     bool LoadDesign(const QString& FileName);
     // Returns the file name written, with its extension matched to Format.
@@ -64,6 +95,9 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     void FormCreate();
@@ -83,7 +117,23 @@ private:
     // cannot be read is reported and changes nothing.
     bool ShowTexture(const QString& FileName);
 
-    void UpdatePreview();
+    // Source is the control whose change this is (the signal's sender when
+    // not given); the change becomes one step of the undo history.
+    void UpdatePreview(QObject* Source = nullptr);
+    // Records the controls' design as one step named after the control that
+    // sent the change; typing and spinning in one control merge.
+    void RecordChange(QObject* Source);
+    // Shows a design in the controls without recording a step; returns what
+    // the controls then hold.
+    TDesign ShowDesign(const TDesign& Design, const QString& DesignFile);
+    // The menu bar, its actions and their shortcuts; mnemonics and tooltips.
+    void CreateCommands();
+    void DescribeControls();
+    void UpdateTitle();
+    void FillRecentMenu();
+    void OpenRecent(const QString& FileName);
+    // A dialog's starting folder: the design's own, else the kind's last one.
+    QString StartFolder(const QString& Kind, const QString& Current) const;
     // Says under the preview why it cannot be drawn; an empty text hides it.
     void ShowPreviewProblem(const QString& Problem);
     void ControlsToLabel();
@@ -96,7 +146,10 @@ private:
     std::unique_ptr<TEffectLabel> FPreviewLabel;
     TLabelHost* FHost = nullptr;
     QLabel* FPreviewProblem = nullptr;
-    QString FDesignFileName;
+    bool FShowing = false;
+    std::unique_ptr<TDesignDocument> FDocument;
+    TRecentFiles FRecent;
+    QMenu* FRecentMenu = nullptr;
     QString FImageFileName;
     int FImageFilter = 1;
 };

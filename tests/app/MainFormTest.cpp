@@ -2,21 +2,30 @@
 #include "../controls/ControlFixtures.h"
 
 #include "app/ColorSwatch.h"
+#include "app/DesignDocument.h"
 #include "app/FontListDelegate.h"
 #include "app/MainForms.h"
+#include "app/RecentFiles.h"
 #include "cli/DesignRenderer.h"
 #include "platform/Picture.h"
 #include "ui_MainForms.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +63,8 @@ protected:
 } // namespace
 
 TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
-    EXPECT_EQ(Form.windowTitle(), "Tessavane");
+    EXPECT_EQ(Form.windowTitle(), "Untitled[*] \u2014 Tessavane");
+    EXPECT_FALSE(Form.isWindowModified());
     EXPECT_EQ(Ui.TextEdit->text(), "Tessavane");
     EXPECT_EQ(Ui.FontCombox->currentText(), "Arial");
     EXPECT_EQ(Ui.SizeSpinEdit->value(), 33);
@@ -491,4 +501,230 @@ TEST_F(MainWindow, TheFontDialogConfirmedWithoutAChangeChangesNothing) {
     EXPECT_EQ(Ui.FontCombox->currentText(), "Arial");
     EXPECT_TRUE(Ui.BoldCheckBox->isChecked());
     EXPECT_EQ(Ui.SizeSpinEdit->value(), 50);
+}
+
+// --- The design as a document ------------------------------------------------
+
+TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneRebuildAStep) {
+    Show();
+    QAction* Undo = Form.Action("Undo");
+    QAction* Redo = Form.Action("Redo");
+    ASSERT_NE(Undo, nullptr);
+    const TDesign StartUp = Form.DesignFromControls();
+    EXPECT_FALSE(Undo->isEnabled());
+
+    Ui.BoldCheckBox->setChecked(true); // one step
+    const TDesign Bold = Form.DesignFromControls();
+    for (const char* Typed : {"Tessavane!", "Tessavane!!", "Tessavane!!!"})
+        Ui.TextEdit->setText(Typed); // a typing run: one step
+    Ui.BlurSpinEdit->setValue(10);
+    Ui.BlurSpinEdit->setValue(20); // spinning: one step
+    const TDesign Last = Form.DesignFromControls();
+    EXPECT_EQ(Form.Document().UndoStack().count(), 3);
+    EXPECT_EQ(Undo->text(), "&Undo Change Blur");
+    EXPECT_TRUE(Form.isWindowModified());
+
+    Label->Rebuilds = 0;
+    Undo->trigger();
+    EXPECT_EQ(Label->Rebuilds, 1);
+    EXPECT_EQ(Ui.BlurSpinEdit->value(), 0);
+    Undo->trigger();
+    EXPECT_EQ(Form.DesignFromControls(), Bold);
+    Undo->trigger();
+    EXPECT_EQ(Form.DesignFromControls(), StartUp);
+    EXPECT_EQ(QString::fromStdU16String(Label->Caption()), "Tessavane");
+    EXPECT_FALSE(Label->Font().Style().Contains(fsBold));
+    EXPECT_FALSE(Form.isWindowModified()); // back where it was saved
+    EXPECT_EQ(Label->Rebuilds, 3);
+    for (int I = 0; I < 3; ++I)
+        Redo->trigger();
+    EXPECT_EQ(Form.DesignFromControls(), Last);
+    EXPECT_EQ(Form.Document().UndoStack().count(), 3); // undo made no steps of its own
+}
+
+TEST_F(WindowFiles, ALoadAndNewAreStepsThatUndoReverts) {
+    Show();
+    Ui.TextEdit->setText("Mine");
+    const TDesign Mine = Form.DesignFromControls();
+    ASSERT_TRUE(Form.LoadDesign(QStringLiteral(TV_SOURCE_DIR "/examples/sunset.tvn")));
+    EXPECT_FALSE(Form.isWindowModified());
+    EXPECT_EQ(Form.windowTitle(), "sunset.tvn[*] \u2014 Tessavane");
+    const TDesign Sunset = Form.DesignFromControls();
+    Form.Action("Undo")->trigger();
+    EXPECT_EQ(Form.DesignFromControls(), Mine);
+    EXPECT_TRUE(Form.isWindowModified());
+    Form.Action("Redo")->trigger();
+    EXPECT_EQ(Form.DesignFromControls(), Sunset);
+
+    Form.NewDesign();
+    EXPECT_EQ(Form.DesignFromControls(), TDesign{});
+    EXPECT_EQ(Form.windowTitle(), "Untitled[*] \u2014 Tessavane");
+    Form.Action("Undo")->trigger();
+    EXPECT_EQ(Form.DesignFromControls(), Sunset);
+}
+
+TEST_F(WindowFiles, CtrlZInTheTextEditUndoesTheDesign) {
+    Show();
+    Form.activateWindow();
+    Ui.BoldCheckBox->setChecked(true);
+    Ui.TextEdit->setFocus();
+    QTest::keyClicks(Ui.TextEdit, "ab");
+    EXPECT_EQ(Ui.TextEdit->text(), "Tessavaneab");
+    QTest::keyClick(Ui.TextEdit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Ui.TextEdit->text(), "Tessavane");
+    QTest::keyClick(Ui.TextEdit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Ui.BoldCheckBox->isChecked()); // the design's step, not the edit's
+    QTest::keyClick(Ui.SizeSpinEdit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Ui.BoldCheckBox->isChecked());
+}
+
+TEST_F(WindowFiles, ClosingWithChangesAsksSaveDiscardOrCancel) {
+    Show();
+    int Asked = 0;
+    QMessageBox::StandardButton Answer = QMessageBox::Cancel;
+    Form.AskToSave = [&] {
+        ++Asked;
+        return Answer;
+    };
+    EXPECT_TRUE(Form.close()); // nothing changed: no question
+    EXPECT_EQ(Asked, 0);
+    Show();
+    ASSERT_TRUE(Form.SaveDesign(Path("mine.tvn")));
+    Ui.TextEdit->setText("Changed");
+    EXPECT_TRUE(Form.isWindowModified());
+
+    Answer = QMessageBox::Cancel;
+    EXPECT_FALSE(Form.close());
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_EQ(Asked, 1);
+
+    Answer = QMessageBox::Save;
+    EXPECT_TRUE(Form.close());
+    EXPECT_EQ(TDesign::Load(Path("mine.tvn").toStdU16String()).Text, u"Changed");
+    EXPECT_FALSE(Form.isWindowModified());
+
+    Show();
+    Ui.TextEdit->setText("Thrown away");
+    Answer = QMessageBox::Discard;
+    EXPECT_TRUE(Form.close());
+    EXPECT_EQ(TDesign::Load(Path("mine.tvn").toStdU16String()).Text, u"Changed");
+    EXPECT_EQ(Asked, 3);
+
+    // New asks the same way, and Cancel keeps the design.
+    Show();
+    Answer = QMessageBox::Cancel;
+    Form.Action("New")->trigger();
+    EXPECT_EQ(Ui.TextEdit->text(), "Thrown away");
+}
+
+TEST_F(WindowFiles, RecentDesignsAreRememberedAndMissingOnesDropped) {
+    for (const char* Name : {"a.tvn", "b.tvn"})
+        ASSERT_TRUE(Form.SaveDesign(Path(Name)));
+    ASSERT_TRUE(Form.LoadDesign(Path("a.tvn")));
+    TRecentFiles Recent;
+    ASSERT_GE(Recent.Designs().size(), 2);
+    EXPECT_EQ(Recent.Designs().mid(0, 2), QStringList({Path("a.tvn"), Path("b.tvn")}));
+    emit Form.RecentMenu()->aboutToShow();
+    QList<QAction*> Entries = Form.RecentMenu()->actions();
+    ASSERT_GE(Entries.size(), 2);
+    EXPECT_EQ(Entries[1]->text(), "&2 b.tvn");
+
+    QFile::remove(Path("b.tvn"));
+    Entries[1]->trigger();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains("no longer exists"));
+    EXPECT_FALSE(Recent.Designs().contains(Path("b.tvn")));
+    EXPECT_EQ(Form.Document().FileName(), Path("a.tvn"));
+
+    for (int I = 0; I < 10; ++I)
+        Recent.AddDesign(Path(QByteArray::number(I).constData()));
+    EXPECT_EQ(Recent.Designs().size(), TRecentFiles::MaxDesigns);
+}
+
+TEST_F(WindowFiles, DroppedDesignsOpenAndDroppedPicturesBecomeTheTexture) {
+    Show();
+    QImage Red(4, 4, QImage::Format_RGB32);
+    Red.fill(Qt::red);
+    ASSERT_TRUE(Red.save(Path("red.png")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TV_SOURCE_DIR "/examples/sunset.tvn"), Path("s.tvn")));
+    const auto Drop = [this](const QString& File, QWidget* Onto) {
+        QMimeData Data;
+        Data.setUrls({QUrl::fromLocalFile(File)});
+        const QPoint At = Onto->mapTo(&Form, Onto->rect().center());
+        QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Form, &Enter);
+        if (!Enter.isAccepted())
+            return false;
+        QDropEvent Dropped(QPointF(At), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Form, &Dropped);
+        return Dropped.isAccepted();
+    };
+    EXPECT_FALSE(Drop(Path("notes.txt"), Ui.MainPanel));
+    EXPECT_FALSE(Drop(Path("red.png"), Ui.MainPanel)); // Texture is off: not the window
+    ASSERT_TRUE(Drop(Path("red.png"), Ui.ImagePanel));
+    EXPECT_TRUE(Ui.TextureCheckBox->isChecked());
+    EXPECT_EQ(Ui.Image->toolTip(), Path("red.png"));
+    EXPECT_NE(Label->Effect().FontEffect().Texture().Picture().Graphic(), nullptr);
+    Form.Action("Undo")->trigger(); // one step
+    EXPECT_FALSE(Ui.TextureCheckBox->isChecked());
+
+    int Asked = 0;
+    Form.AskToSave = [&] {
+        ++Asked;
+        return QMessageBox::Discard;
+    };
+    EXPECT_FALSE(Form.isWindowModified()); // undone back to where it started
+    Ui.BoldCheckBox->setChecked(true);
+    ASSERT_TRUE(Drop(Path("s.tvn"), Ui.MainPanel));
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Form.Document().FileName(), Path("s.tvn"));
+    EXPECT_EQ(Form.DesignFromControls().Text, TDesign::Load(Path("s.tvn").toStdU16String()).Text);
+}
+
+TEST_F(WindowFiles, CopyImagePutsThePreviewOnTheClipboard) {
+    Show();
+    Form.Action("CopyImage")->trigger();
+    QImage Copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(Copied.size(), QSize(592, 163));
+    EXPECT_EQ(qAlpha(Copied.pixel(0, 0)), 255);
+    EXPECT_EQ(Copied.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu); // the white background
+
+    Ui.TransparentCheckBox->setChecked(true);
+    QApplication::processEvents();
+    Form.Action("CopyImage")->trigger();
+    Copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(qAlpha(Copied.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(Copied.pixel(296, 81)), 255); // the text itself
+}
+
+TEST_F(WindowFiles, TheMenusOfferTheStandardCommands) {
+    const struct {
+        const char* Name;
+        QKeySequence Key;
+    } Commands[] = {{"New", QKeySequence::New},
+                    {"Open", QKeySequence::Open},
+                    {"Save", QKeySequence::Save},
+                    {"SaveAs", QKeySequence::SaveAs},
+                    {"Quit", QKeySequence::Quit},
+                    {"Undo", QKeySequence::Undo},
+                    {"Redo", QKeySequence::Redo},
+                    {"CopyImage", QKeySequence::Copy},
+                    {"Guide", QKeySequence(Qt::Key_F1)},
+                    {"Export", QKeySequence()},
+                    {"About", QKeySequence()}};
+    for (const auto& Command : Commands) {
+        QAction* Found = Form.Action(Command.Name);
+        ASSERT_NE(Found, nullptr) << Command.Name;
+        if (!Command.Key.isEmpty())
+            EXPECT_TRUE(Found->shortcuts().contains(Command.Key)) << Command.Name;
+    }
+    // Save writes to the design's file once it has one, without a dialog.
+    ASSERT_TRUE(Form.SaveDesign(Path("kept.tvn")));
+    Ui.TextEdit->setText("Saved by Ctrl+S");
+    Form.Action("Save")->trigger();
+    EXPECT_EQ(TDesign::Load(Path("kept.tvn").toStdU16String()).Text, u"Saved by Ctrl+S");
+    // The captions stay, with their mnemonics.
+    EXPECT_EQ(Ui.LoadButton->text().remove('&'), "Load ...");
+    EXPECT_EQ(Ui.SaveasButton->text().remove('&'), "Save as Image ...");
+    EXPECT_EQ(Ui.SizeCaption->buddy(), Ui.SizeSpinEdit);
 }
