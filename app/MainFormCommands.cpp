@@ -140,29 +140,28 @@ void TMainForm::CreateCommands() {
 void TMainForm::DescribeControls() {
     Ui::TMainForm& Ui = *FUi;
     // Mnemonics: the captions stay as they are, with one letter underlined.
+    // Each letter once, none of the menus' (F, E, H); Load ... and Save as
+    // Image ... are reached by Ctrl+O and Ctrl+E.
     const std::pair<QWidget*, QString> Mnemonics[] = {{Ui.TextGroupBox, tr("&Text")},
                                                       {Ui.FontCaption, tr("F&ont:")},
-                                                      {Ui.FontButton, tr("Font &...")},
                                                       {Ui.BoldCheckBox, tr("&Bold")},
                                                       {Ui.ItalicCheckBox, tr("&Italic")},
                                                       {Ui.SizeCaption, tr("Si&ze:")},
                                                       {Ui.AngleCaption, tr("An&gle:")},
                                                       {Ui.StrikeOutCheckBox, tr("Stri&keOut")},
                                                       {Ui.UnderlineCheckBox, tr("&Underline")},
-                                                      {Ui.BlurCaption, tr("Bl&ur:")},
+                                                      {Ui.BlurCaption, tr("Blu&r:")},
                                                       {Ui.NoiseCaption, tr("&Noise:")},
                                                       {Ui.VertMirrorCheckBox, tr("&Vert Mirror")},
-                                                      {Ui.HorzMirrorCheckBox, tr("&Horz Mirror")},
-                                                      {Ui.AlphaCaption, tr("Al&pha:")},
+                                                      {Ui.HorzMirrorCheckBox, tr("Horz &Mirror")},
+                                                      {Ui.AlphaCaption, tr("&Alpha:")},
                                                       {Ui.SprayCaption, tr("Spra&y:")},
                                                       {Ui.OutlineCheckBox, tr("Out&line")},
                                                       {Ui.TextureCheckBox, tr("Te&xture")},
-                                                      {Ui.TransparentCheckBox, tr("T&ransparent")},
-                                                      {Ui.GradualCheckBox, tr("Gr&adual")},
-                                                      {Ui.ShadowCheckBox, tr("Sha&dow")},
-                                                      {Ui.LoadButton, tr("L&oad ...")},
+                                                      {Ui.TransparentCheckBox, tr("Trans&parent")},
+                                                      {Ui.GradualCheckBox, tr("Gra&dual")},
+                                                      {Ui.ShadowCheckBox, tr("Shado&w")},
                                                       {Ui.SaveButton, tr("&Save ...")},
-                                                      {Ui.SaveasButton, tr("Save as I&mage ...")},
                                                       {Ui.CloseButton, tr("&Close")}};
     for (const auto& [Control, Text] : Mnemonics) {
         if (auto* Button = qobject_cast<QAbstractButton*>(Control))

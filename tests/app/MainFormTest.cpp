@@ -16,10 +16,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -725,6 +727,22 @@ TEST_F(WindowFiles, TheMenusOfferTheStandardCommands) {
     EXPECT_EQ(TDesign::Load(Path("kept.tvn").toStdU16String()).Text, u"Saved by Ctrl+S");
     // The captions stay, with their mnemonics.
     EXPECT_EQ(Ui.LoadButton->text().remove('&'), "Load ...");
-    EXPECT_EQ(Ui.SaveasButton->text().remove('&'), "Save as Image ...");
+    EXPECT_EQ(Ui.SaveasButton->text(), "Save as Image ...");
+    // Each mnemonic letter once, none of the menus'.
+    QSet<QChar> Letters{'f', 'e', 'h'};
+    for (QWidget* Control : Form.findChildren<QWidget*>()) {
+        QString Text;
+        if (auto* Button = qobject_cast<QAbstractButton*>(Control))
+            Text = Button->text();
+        else if (auto* Caption = qobject_cast<QLabel*>(Control))
+            Text = Caption->text();
+        else if (auto* Group = qobject_cast<QGroupBox*>(Control))
+            Text = Group->title();
+        const qsizetype At = Text.indexOf('&');
+        if (At < 0 || At + 1 >= Text.size() || Text[At + 1] == '&' || Text.startsWith('<'))
+            continue;
+        EXPECT_FALSE(Letters.contains(Text[At + 1].toLower())) << Text.toStdString();
+        Letters.insert(Text[At + 1].toLower());
+    }
     EXPECT_EQ(Ui.SizeCaption->buddy(), Ui.SizeSpinEdit);
 }
