@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -51,6 +53,15 @@ bool IsPictureFile(const QString& FileName) {
 
 } // namespace
 
+QString TMainForm::ExamplesFolder() {
+    // Installed under share/tessavane, else beside the program in the build.
+    const QDir Programs(QCoreApplication::applicationDirPath());
+    const QString Installed = Programs.filePath(QStringLiteral(TV_DATA_FROM_BIN "/examples"));
+    if (QFileInfo(Installed).isDir())
+        return QDir::cleanPath(Installed);
+    return Programs.filePath(QStringLiteral("examples"));
+}
+
 QAction* TMainForm::Action(const QString& Name) const {
     return findChild<QAction*>(Name + QStringLiteral("Action"));
 }
@@ -86,6 +97,20 @@ void TMainForm::CreateCommands() {
     FRecentMenu->setObjectName(QStringLiteral("RecentMenu"));
     connect(FRecentMenu, &QMenu::aboutToShow, this, &TMainForm::FillRecentMenu);
     FillRecentMenu();
+    QMenu* Examples = File->addMenu(tr("E&xamples"));
+    Examples->setObjectName(QStringLiteral("ExamplesMenu"));
+    const QDir Folder(ExamplesFolder());
+    for (const QString& Name :
+         Folder.entryList({QStringLiteral("*.tvn")}, QDir::Files, QDir::Name)) {
+        const QString Path = Folder.filePath(Name);
+        QAction* Entry = Examples->addAction(QFileInfo(Name).completeBaseName());
+        Entry->setStatusTip(Path);
+        connect(Entry, &QAction::triggered, this, [this, Path] {
+            if (MaybeSave())
+                LoadDesign(Path);
+        });
+    }
+    Examples->setEnabled(!Examples->isEmpty());
     File->addSeparator();
     connect(
         Add(File, "Save", tr("&Save"), tr("Save the design"), QKeySequence::Save, "document-save"),

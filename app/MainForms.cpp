@@ -47,8 +47,13 @@ private:
     bool& FFlag;
 };
 
+// The installed guide, else the one the build puts beside the program.
 QString GuidePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("UserGuide.html"));
+    const QDir Programs(QCoreApplication::applicationDirPath());
+    const QString Installed = Programs.filePath(QStringLiteral(TV_DOC_FROM_BIN "/UserGuide.html"));
+    if (QFileInfo::exists(Installed))
+        return QDir::cleanPath(Installed);
+    return Programs.filePath(QStringLiteral("UserGuide.html"));
 }
 
 } // namespace

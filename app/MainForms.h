@@ -43,6 +43,8 @@ public:
     // "Export", "Quit", "Undo", "Redo", "CopyImage", "Guide", "About").
     QAction* Action(const QString& Name) const;
     QMenu* RecentMenu() const { return FRecentMenu; }
+    // Where the example designs of File > Examples lie.
+    static QString ExamplesFolder();
 
     // The document's commands. Each that would drop unsaved changes asks
     // first (MaybeSave); errors are reported and change nothing.
