@@ -746,3 +746,16 @@ TEST_F(WindowFiles, TheMenusOfferTheStandardCommands) {
     }
     EXPECT_EQ(Ui.SizeCaption->buddy(), Ui.SizeSpinEdit);
 }
+
+TEST_F(WindowFiles, TheExamplesMenuOpensEachExample) {
+    auto* Examples = Form.findChild<QMenu*>("ExamplesMenu");
+    ASSERT_NE(Examples, nullptr);
+    QStringList Names;
+    for (QAction* Entry : Examples->actions())
+        Names << Entry->text();
+    EXPECT_EQ(Names.size(), 11);
+    ASSERT_TRUE(Names.contains("sunset"));
+    Examples->actions()[int(Names.indexOf("sunset"))]->trigger();
+    EXPECT_TRUE(Form.Document().FileName().endsWith("examples/sunset.tvn"));
+    EXPECT_EQ(Ui.TextEdit->text(), "Sunset Boulevard");
+}
