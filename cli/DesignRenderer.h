@@ -2,9 +2,9 @@
 // one after another in one process.
 #pragma once
 
+#include "cli/RenderOptions.h"
 #include "document/Design.h"
 #include "document/PanelSurface.h"
-#include "cli/RenderOptions.h"
 
 #include <functional>
 #include <string>

@@ -84,6 +84,15 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("quality")},
         {QStringLiteral("transparent"),
          QStringLiteral("Draw over the window colour and mark it transparent (PNG, GIF).")},
+        {{QStringLiteral("j"), QStringLiteral("jobs")},
+         QStringLiteral("Render <n> designs at once (default: one for each core). Each design's "
+                        "noise and spray start afresh, so the files are the same for any <n>, "
+                        "in any order, and as when the design is rendered alone."),
+         QStringLiteral("n")},
+        {QStringLiteral("shard"),
+         QStringLiteral("Render only every N-th design from the K-th (1 to N), to split one "
+                        "file list across machines: run K=1..N with the same list."),
+         QStringLiteral("K/N")},
     });
     Parser.addPositionalArgument(QStringLiteral("designs"), QStringLiteral("Design files."),
                                  QStringLiteral("[DESIGN.tvn ...]"));
@@ -111,6 +120,18 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Angle = Number(Parser, QStringLiteral("angle"), -360, 360);
     Options.Noise = Number(Parser, QStringLiteral("noise"), 0, 255);
     Options.Spray = Number(Parser, QStringLiteral("spray"), 0, 255);
+    Options.Jobs = Number(Parser, QStringLiteral("jobs"), 1, 256).value_or(0);
+    if (Parser.isSet(QStringLiteral("shard"))) {
+        const QString Text = Parser.value(QStringLiteral("shard"));
+        const QRegularExpressionMatch Match =
+            QRegularExpression(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$")).match(Text);
+        const int Index = Match.captured(1).toInt(), Count = Match.captured(2).toInt();
+        if (!Match.hasMatch() || Count < 1 || Index < 1 || Index > Count)
+            Usage(QStringLiteral("--shard: expected K/N with 1 <= K <= N, such as 2/4, not '%1'")
+                      .arg(Text));
+        Options.ShardIndex = Index;
+        Options.ShardCount = Count;
+    }
 
     if (Parser.isSet(QStringLiteral("format"))) {
         const QString Name = Parser.value(QStringLiteral("format")).toLower();

@@ -33,6 +33,12 @@ struct TRenderOptions {
     std::optional<int> Angle;
     std::optional<int> Noise;
     std::optional<int> Spray;
+    // Designs rendered at once (0: one for each core the process may use).
+    int Jobs = 0;
+    // Only every Count-th design from the Index-th (1-based), to split a
+    // batch across machines by its file list alone.
+    int ShardIndex = 1;
+    int ShardCount = 1;
     bool Help = false;
     bool Version = false;
     QString HelpText;

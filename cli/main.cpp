@@ -1,24 +1,26 @@
 // tessavane-render: renders designs without a display.
-#include "cli/DesignRenderer.h"
+#include "cli/BatchRunner.h"
 #include "cli/RenderOptions.h"
 #include "document/Design.h"
 #include "platform/Exceptions.h"
-#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <string>
 
 namespace {
 
 constexpr int UsageFailure = 2;
 constexpr int RenderFailure = 1;
+constexpr int Interrupted = 130;
+
+std::atomic<bool> Stopping{false};
 
 void Complain(const QString& Message) {
     std::fprintf(stderr, "tessavane-render: %s\n", Message.toLocal8Bit().constData());
@@ -37,16 +39,6 @@ QString OutputFor(const TRenderOptions& Options, const QString& DesignFile) {
     const QString Extension =
         QString::fromStdU16String(ImageExtension(Options.Format.value_or(ifPng)));
     return QDir(Options.OutputDir).filePath(QFileInfo(DesignFile).completeBaseName() + Extension);
-}
-
-void Write(const QString& Output, const std::string& Bytes) {
-    if (Output == QLatin1String("-")) {
-        if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size() ||
-            std::fflush(stdout) != 0)
-            throw EWriteError("cannot write to standard output");
-        return;
-    }
-    WriteFileAtomically(Output.toStdU16String(), Bytes);
 }
 
 // Qt's own notes (a missing runtime folder and the like) are no business of a
@@ -82,32 +74,52 @@ int main(int argc, char* argv[]) {
     }
 
     // Without designs, the window's start-up state.
-    const QStringList Designs =
-        Options.Designs.isEmpty() ? QStringList{QString()} : Options.Designs;
-    const TDesignRenderer Renderer(Options);
-    int Result = 0;
+    QStringList Designs = Options.Designs.isEmpty() ? QStringList{QString()} : Options.Designs;
+    if (Options.ShardCount > 1) {
+        QStringList Shard;
+        for (qsizetype I = Options.ShardIndex - 1; I < Designs.size(); I += Options.ShardCount)
+            Shard << Designs[I];
+        Designs = Shard;
+    }
+
     // Which design each output of a batch belongs to: a later design of the
     // same name fails rather than overwrite an earlier one's picture.
+    std::vector<TBatchItem> Items;
     QHash<QString, QString> Claimed;
     for (const QString& DesignFile : Designs) {
-        const QString Output = OutputFor(Options, DesignFile);
-        try {
-            if (Output != QLatin1String("-")) {
-                const QString Key = QFileInfo(Output).absoluteFilePath();
-                if (const auto Earlier = Claimed.constFind(Key); Earlier != Claimed.cend())
-                    throw EFCreateError(QStringLiteral("%1 would overwrite the picture of %2")
-                                            .arg(Output, *Earlier)
-                                            .toStdString());
+        TBatchItem Item{DesignFile, OutputFor(Options, DesignFile), std::nullopt};
+        if (Item.Output != QLatin1String("-")) {
+            const QString Key = QFileInfo(Item.Output).absoluteFilePath();
+            if (const auto Earlier = Claimed.constFind(Key); Earlier != Claimed.cend())
+                Item.Refusal = QStringLiteral("%1 would overwrite the picture of %2")
+                                   .arg(Item.Output, *Earlier);
+            else
                 Claimed.insert(Key, DesignFile);
-            }
-            const TDesign Design = Renderer.WithOverrides(
-                DesignFile.isEmpty() ? TDesign{} : TDesign::Load(DesignFile.toStdU16String()));
-            Write(Output, Renderer.Render(Design, DesignFile, Options.FormatFor(Output)));
-        } catch (const std::exception& Error) {
-            Complain((DesignFile.isEmpty() ? QString() : DesignFile + QStringLiteral(": ")) +
-                     QString::fromUtf8(Error.what()));
-            Result = RenderFailure;
         }
+        Items.push_back(std::move(Item));
+    }
+
+    // Ctrl+C stops the batch between designs: what is being written is
+    // finished (or left as it was), never cut off half-way.
+    struct sigaction Action {};
+    Action.sa_handler = [](int) { Stopping = true; };
+    sigaction(SIGINT, &Action, nullptr);
+    sigaction(SIGTERM, &Action, nullptr);
+
+    int Result = 0;
+    const TBatchRunner Runner(Options);
+    const size_t Done = Runner.Run(
+        Items, Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores(),
+        [&Result](const QString& Failure) {
+            Complain(Failure);
+            Result = RenderFailure;
+        },
+        Stopping);
+    if (Stopping) {
+        Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")
+                     .arg(Items.size() - Done)
+                     .arg(Items.size()));
+        return Interrupted;
     }
     return Result;
 }

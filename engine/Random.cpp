@@ -1,7 +1,7 @@
 #include "engine/Random.h"
 
 namespace {
-uint32_t Seed = 0;
+thread_local uint32_t Seed = 0;
 }
 
 uint32_t Random(uint32_t Range) {

@@ -1,6 +1,7 @@
-// The process-wide pseudo-random generator shared by the spray filter and the
-// noise fills. Its seed is 0 at start and never reseeded by the program, so
-// every drawing continues the sequence of the one before, the same in every run.
+// The pseudo-random generator shared by the spray filter and the noise fills.
+// Each thread has its own seed, 0 at start: the window's drawings continue the
+// sequence of the one before, the same in every run, and a renderer thread can
+// start each design afresh (SetRandSeed(0)) without locks or interference.
 #pragma once
 
 #include <cstdint>

@@ -717,8 +717,9 @@ TEST_F(WindowFiles, TheMenusOfferTheStandardCommands) {
     for (const auto& Command : Commands) {
         QAction* Found = Form.Action(Command.Name);
         ASSERT_NE(Found, nullptr) << Command.Name;
-        if (!Command.Key.isEmpty())
+        if (!Command.Key.isEmpty()) {
             EXPECT_TRUE(Found->shortcuts().contains(Command.Key)) << Command.Name;
+        }
     }
     // Save writes to the design's file once it has one, without a dialog.
     ASSERT_TRUE(Form.SaveDesign(Path("kept.tvn")));

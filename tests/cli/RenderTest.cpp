@@ -5,8 +5,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -136,15 +140,115 @@ TEST_F(Rendering, StandardOutputOverridesAndSize) {
     EXPECT_EQ(Image.pixel(0, 0) & 0xFFFFFF, 0xF0F0F0u); // the window colour under the text
 }
 
-TEST_F(Rendering, TheRandomSequenceRunsOnFromDesignToDesign) {
-    for (const char* Name : {"a.tvn", "b.tvn"})
-        QFile::copy(Source.filePath(QStringLiteral("examples/graffiti.tvn")), Path(Name));
+namespace {
+
+QByteArray Bytes(const QString& Name) {
+    QFile File(Name);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Each design's noise and spray start afresh: the files do not depend on the
+// number of jobs, the order of the batch, or the designs around one.
+TEST_F(Rendering, ABatchGivesTheSameFilesForAnyJobsAndOrder) {
+    QStringList Designs;
+    for (const QString& Name :
+         QDir(Source.filePath("examples")).entryList({"*.tvn"}, QDir::Files, QDir::Name))
+        Designs << Source.filePath("examples/" + Name);
+    QStringList Reversed = Designs;
+    std::reverse(Reversed.begin(), Reversed.end());
+    const struct {
+        const char* Folder;
+        QStringList Arguments;
+    } Runs[] = {{"one", QStringList{"--jobs", "1"} + Designs},
+                {"two", QStringList{"--jobs", "2"} + Designs},
+                {"four", QStringList{"-j", "4"} + Reversed}};
+    for (const auto& Run : Runs) {
+        QDir().mkdir(Path(Run.Folder));
+        ASSERT_EQ(RunRenderer(QStringList{"-d", Path(Run.Folder)} + Run.Arguments).ExitCode, 0);
+    }
+    for (const QString& Design : Designs) {
+        const QString Picture = QFileInfo(Design).completeBaseName() + ".png";
+        const QByteArray Expected = Bytes(Path("one/") + Picture);
+        ASSERT_FALSE(Expected.isEmpty()) << Picture.toStdString();
+        EXPECT_EQ(Bytes(Path("two/") + Picture), Expected) << Picture.toStdString();
+        EXPECT_EQ(Bytes(Path("four/") + Picture), Expected) << Picture.toStdString();
+        EXPECT_EQ(Differences(QImage(Path("one/") + Picture),
+                              QImage(Source.filePath("tests/examples/" + Picture))),
+                  0)
+            << Picture.toStdString();
+    }
+    // Rendered alone, graffiti (noise and spray) gives the same file again.
+    const TRun Alone =
+        RunRenderer({"-o", Path("alone.png"), Source.filePath("examples/graffiti.tvn")});
+    ASSERT_EQ(Alone.ExitCode, 0);
+    EXPECT_EQ(Bytes(Path("alone.png")), Bytes(Path("two/graffiti.png")));
+}
+
+TEST_F(Rendering, FailuresAreReportedInTheOrderOfTheBatch) {
+    QStringList Arguments{"-d", Path("out"), "--jobs", "3"};
+    QStringList Expected;
+    for (int I = 0; I < 9; ++I) {
+        const QString Name = Path(QStringLiteral("d%1.tvn").arg(I));
+        if (I % 3 == 1)
+            Expected << Name; // missing: fails
+        else
+            QFile::copy(Source.filePath("examples/neon.tvn"), Name);
+        Arguments << Name;
+    }
     QDir().mkdir(Path("out"));
-    ASSERT_EQ(RunRenderer({"-d", Path("out"), Path("a.tvn"), Path("b.tvn")}).ExitCode, 0);
-    const QImage First(Path("out/a.png")), Second(Path("out/b.png"));
-    const QImage Reviewed(Source.filePath(QStringLiteral("tests/examples/graffiti.png")));
-    EXPECT_EQ(Differences(First, Reviewed), 0);
-    EXPECT_GT(Differences(First, Second), 100); // the second continues the sequence
+    const TRun Result = RunRenderer(Arguments);
+    EXPECT_EQ(Result.ExitCode, 1);
+    ASSERT_EQ(Result.ErrorLines.size(), Expected.size());
+    for (qsizetype I = 0; I < Expected.size(); ++I)
+        EXPECT_TRUE(Result.ErrorLines[I].startsWith("tessavane-render: " + Expected[I] + ":"))
+            << Result.ErrorLines[I].toStdString();
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files).size(), 6);
+}
+
+TEST_F(Rendering, CtrlCStopsABatchWithoutPartialFiles) {
+    QStringList Arguments{"-d", Path("out"), "--jobs", "2", "--size", "2000x600"};
+    for (int I = 0; I < 600; ++I) {
+        Arguments << Path(QStringLiteral("b%1.tvn").arg(I));
+        QFile::copy(Source.filePath("examples/sunset.tvn"), Arguments.last());
+    }
+    QDir().mkdir(Path("out"));
+    QProcess Process;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove(QStringLiteral("DISPLAY"));
+    Process.setProcessEnvironment(Environment);
+    Process.start(Renderer, Arguments);
+    ASSERT_TRUE(Process.waitForStarted());
+    QThread::msleep(800);
+    ::kill(pid_t(Process.processId()), SIGINT);
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Process.exitCode(), 130);
+    EXPECT_TRUE(Process.readAllStandardError().contains("interrupted"));
+    const QStringList Written = QDir(Path("out")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_LT(Written.size(), 600);
+    for (const QString& Name : Written) {
+        EXPECT_TRUE(Name.endsWith(".png")) << Name.toStdString(); // no temporary left
+        EXPECT_EQ(QImage(Path("out/") + Name).size(), QSize(2000, 600)) << Name.toStdString();
+    }
+}
+
+TEST_F(Rendering, ShardsSplitABatchByItsFileList) {
+    QStringList Designs;
+    for (int I = 0; I < 5; ++I) {
+        Designs << Path(QStringLiteral("s%1.tvn").arg(I));
+        QFile::copy(Source.filePath("examples/neon.tvn"), Designs.last());
+    }
+    QStringList Seen;
+    for (const char* Shard : {"1/2", "2/2"}) {
+        const QString Out = Path(QStringLiteral("out%1").arg(Shard[0]));
+        QDir().mkdir(Out);
+        ASSERT_EQ(RunRenderer(QStringList{"-d", Out, "--shard", Shard} + Designs).ExitCode, 0);
+        Seen << QDir(Out).entryList(QDir::Files);
+    }
+    EXPECT_EQ(Seen, QStringList({"s0.png", "s2.png", "s4.png", "s1.png", "s3.png"}));
+    EXPECT_EQ(RunRenderer(QStringList{"-d", Path("."), "--shard", "3/2"} + Designs).ExitCode, 2);
 }
 
 TEST_F(Rendering, AFullDiskKeepsTheOldPictureAndSaysWhy) {

@@ -1,0 +1,44 @@
+// TBatchRunner: renders a batch of designs on several threads. Each design is
+// rendered with its own label, panel and random sequence (starting afresh),
+// so its bytes do not depend on the number of threads or the order of the
+// batch. Outcomes are reported in the order of the input.
+#pragma once
+
+#include "cli/RenderOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct TBatchItem {
+    QString Design; // empty: the window's start-up design
+    QString Output; // a file, or "-" for standard output
+    // Set when the item fails before rendering (its output is another's).
+    std::optional<QString> Refusal;
+};
+
+class TBatchRunner {
+public:
+    explicit TBatchRunner(const TRenderOptions& Options) : FOptions(Options) {}
+
+    // Renders every item with at most Jobs threads (1: on the calling thread)
+    // and calls Report with each failure's message, in input order. Stops
+    // taking new items once Stop is set; returns the number of items rendered
+    // or failed.
+    size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
+               const std::function<void(const QString& Failure)>& Report,
+               const std::atomic<bool>& Stop) const;
+
+    // The threads a batch uses by default: the cores this process may run on.
+    static int AvailableCores();
+
+private:
+    // Renders one item; the failure's message, or nothing.
+    std::optional<QString> RenderOne(const TBatchItem& Item) const;
+
+    const TRenderOptions& FOptions;
+};
