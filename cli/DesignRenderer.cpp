@@ -2,6 +2,7 @@
 
 #include "controls/EffectLabel.h"
 #include "document/DesignLabel.h"
+#include "document/DesignRendering.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/Picture.h"
@@ -29,35 +30,34 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
     return Design;
 }
 
-void TDesignRenderer::Draw(const TDesign& Design, const QString& DesignFile,
-                           const std::function<void(const TBitmap&)>& Use) const {
-    TEffectLabel Label;
-    Label.SetParent(&FPanel);
-    SetUpPreviewLabel(Label);
-    // The label sits in the panel inside its one-pixel bevel, as in the window.
-    Label.SetBounds(1, 1, FOptions.Size.width(), FOptions.Size.height());
-    Label.Effect().SetQuality(FOptions.Quality);
-    DesignToLabel(Design, Label);
-    if (!Design.Image.empty()) {
-        const UnicodeString Path = ResolveTexturePath(Design.Image, DesignFile.toStdU16String());
-        TPicture& Picture = Label.Effect().FontEffect().Texture().Picture();
-        Picture.LoadFromFile(Path);
-    }
-    Use(Label.DisplayedPixels());
+TRenderSettings TDesignRenderer::Settings() const {
+    return TRenderSettings{FOptions.Size.width(), FOptions.Size.height(), FOptions.Quality};
+}
+
+std::unique_ptr<TPicture> TDesignRenderer::Texture(const TDesign& Design,
+                                                   const QString& DesignFile) const {
+    if (Design.Image.empty())
+        return nullptr;
+    auto Picture = std::make_unique<TPicture>();
+    Picture->LoadFromFile(ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));
+    return Picture;
 }
 
 void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignFile,
                                    TBitmap& Pixels) const {
-    Draw(Design, DesignFile, [&Pixels](const TBitmap& Shown) { Pixels.Assign(&Shown); });
+    const auto Picture = Texture(Design, DesignFile);
+    DrawDesign(Design, Picture.get(), Settings(),
+               [&Pixels](const TBitmap& Shown) { Pixels.Assign(&Shown); });
 }
 
 std::string TDesignRenderer::Render(const TDesign& Design, const QString& DesignFile,
                                     TImageFormat Format) const {
-    std::optional<TColor> Transparent;
-    if (Design.Transparent)
-        Transparent = FPanel.Color();
+    const auto Picture = Texture(Design, DesignFile);
+    // A transparent design is written with real alpha where the format has it.
+    if (Design.Transparent && (Format == ifPng || Format == ifGif))
+        return EncodeImage(DrawWithAlpha(Design, Picture.get(), Settings()), Format);
     std::string Bytes;
-    Draw(Design, DesignFile,
-         [&](const TBitmap& Shown) { Bytes = EncodeImage(Shown, Format, Transparent); });
+    DrawDesign(Design, Picture.get(), Settings(),
+               [&](const TBitmap& Shown) { Bytes = EncodeImage(Shown, Format, std::nullopt); });
     return Bytes;
 }

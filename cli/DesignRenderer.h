@@ -4,14 +4,13 @@
 
 #include "cli/RenderOptions.h"
 #include "document/Design.h"
-#include "document/PanelSurface.h"
+#include "document/DesignRendering.h"
 
-#include <functional>
+#include <memory>
 #include <string>
 
 class TBitmap;
-
-class TBitmap;
+class TPicture;
 
 class TDesignRenderer {
 public:
@@ -23,14 +22,14 @@ public:
     // The pixels the window's preview shows for the design, into Pixels.
     // A texture that cannot be read raises EInvalidGraphic.
     void RenderPixels(const TDesign& Design, const QString& DesignFile, TBitmap& Pixels) const;
-    // The image file's bytes, through the export's writers.
+    // The image file's bytes, through the export's writers; a transparent
+    // design as PNG or GIF with straight alpha.
     std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format) const;
 
 private:
-    // Lets Use read the label's pixels while the label lives.
-    void Draw(const TDesign& Design, const QString& DesignFile,
-              const std::function<void(const TBitmap&)>& Use) const;
+    TRenderSettings Settings() const;
+    // The design's texture picture, read from its path; none without one.
+    std::unique_ptr<TPicture> Texture(const TDesign& Design, const QString& DesignFile) const;
 
     const TRenderOptions& FOptions;
-    mutable TPanelSurface FPanel;
 };

@@ -83,3 +83,26 @@ void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFor
     }
     WriteFileAtomically(FileName, Bytes);
 }
+
+std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format) {
+    switch (Format) {
+    case ifPng:
+        return EncodePng(Pixels);
+    case ifGif:
+        return EncodeGif(Pixels);
+    case ifJpeg:
+    case ifBmp:
+        break;
+    }
+    throw EInvalidGraphicOperation("only PNG and GIF keep transparency");
+}
+
+void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImageFormat Format) {
+    std::string Bytes;
+    try {
+        Bytes = EncodeImage(Pixels, Format);
+    } catch (const Exception& Error) {
+        throw EFCreateError("Cannot create file \"" + ToUtf8(FileName) + "\". " + Error.Message());
+    }
+    WriteFileAtomically(FileName, Bytes);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/RgbaImage.h"
 #include "platform/Types.h"
 
 #include <optional>
@@ -26,6 +27,11 @@ UnicodeString MatchExtension(const UnicodeString& FileName, TImageFormat Format)
 // The file's bytes; with Transparent, PNG and GIF mark that colour transparent.
 std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
                         std::optional<TColor> Transparent);
+
+// A picture with straight alpha as PNG (RGBA) or GIF (transparent below half
+// opacity); JPEG and BMP, which have no alpha, are refused.
+std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format);
+void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImageFormat Format);
 
 // Writes the file at once; raises EFCreateError ("Cannot create file "<name>".
 // <reason>") and leaves any old file as it was when that fails.

@@ -5,6 +5,7 @@
 
 #include <gif_lib.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,28 +49,27 @@ struct TGifCloser {
 
 } // namespace
 
-std::string EncodeGif(const TBitmap& Bitmap, std::optional<TColor> Transparent) {
-    if (Bitmap.PixelFormat() != pf24bit || Bitmap.Empty())
-        throw EInvalidGraphicOperation("GIF: the picture must be a non-empty 24-bit bitmap");
+namespace {
 
+// Writes a GIF89a on the 216-colour cube; Key, when given, is the colour of
+// the transparent entry, and Index gives each row's palette indexes.
+std::string WriteGif(int Width, int Height, std::optional<TColor> Key,
+                     const std::function<void(int Y, GifPixelType* Line)>& Index) {
     std::unique_ptr<ColorMapObject, TMapDeleter> Palette(GifMakeMapObject(256, nullptr));
     if (!Palette)
         throw EInvalidGraphicOperation("GIF: out of memory");
-    for (int Index = 0; Index < 256; ++Index) {
-        GifColorType& Entry = Palette->Colors[Index];
-        Entry = GifColorType{0, 0, 0};
-        if (Index < PaletteColors) {
-            Entry.Red = GifByteType(Index / 36 * 51);
-            Entry.Green = GifByteType(Index / 6 % 6 * 51);
-            Entry.Blue = GifByteType(Index % 6 * 51);
+    for (int Entry = 0; Entry < 256; ++Entry) {
+        GifColorType& Colour = Palette->Colors[Entry];
+        Colour = GifColorType{0, 0, 0};
+        if (Entry < PaletteColors) {
+            Colour.Red = GifByteType(Entry / 36 * 51);
+            Colour.Green = GifByteType(Entry / 6 % 6 * 51);
+            Colour.Blue = GifByteType(Entry % 6 * 51);
         }
     }
-    TColor Key = 0;
-    if (Transparent) {
-        Key = ColorToRGB(*Transparent);
+    if (Key)
         Palette->Colors[TransparentIndex] =
-            GifColorType{GetRValue(Key), GetGValue(Key), GetBValue(Key)};
-    }
+            GifColorType{GetRValue(*Key), GetGValue(*Key), GetBValue(*Key)};
 
     std::string Bytes;
     int Error = 0;
@@ -78,11 +78,9 @@ std::string EncodeGif(const TBitmap& Bitmap, std::optional<TColor> Transparent) 
         Fail(Error);
     TGifCloser Closer{Gif};
     EGifSetGifVersion(Gif, true);
-    const int Width = Bitmap.Width();
-    const int Height = Bitmap.Height();
     if (EGifPutScreenDesc(Gif, Width, Height, 8, 0, Palette.get()) == GIF_ERROR)
         Fail(Gif->Error);
-    if (Transparent) {
+    if (Key) {
         const GifByteType Control[4] = {0x01, 0, 0, GifByteType(TransparentIndex)};
         if (EGifPutExtension(Gif, GRAPHICS_EXT_FUNC_CODE, 4, Control) == GIF_ERROR)
             Fail(Gif->Error);
@@ -91,18 +89,47 @@ std::string EncodeGif(const TBitmap& Bitmap, std::optional<TColor> Transparent) 
         Fail(Gif->Error);
     std::vector<GifPixelType> Line(static_cast<size_t>(Width));
     for (int Y = 0; Y < Height; ++Y) {
-        const uint8_t* Pixel = Bitmap.ScanLine(Y);
-        for (int X = 0; X < Width; ++X, Pixel += 3) {
-            const int Blue = Pixel[0], Green = Pixel[1], Red = Pixel[2];
-            if (Transparent && RGB(uint8_t(Red), uint8_t(Green), uint8_t(Blue)) == Key)
-                Line[size_t(X)] = TransparentIndex;
-            else
-                Line[size_t(X)] =
-                    GifPixelType(GifLevel(Red) * 36 + GifLevel(Green) * 6 + GifLevel(Blue));
-        }
+        Index(Y, Line.data());
         if (EGifPutLine(Gif, Line.data(), Width) == GIF_ERROR)
             Fail(Gif->Error);
     }
     Closer.Close();
     return Bytes;
+}
+
+GifPixelType CubeIndex(int Red, int Green, int Blue) {
+    return GifPixelType(GifLevel(Red) * 36 + GifLevel(Green) * 6 + GifLevel(Blue));
+}
+
+} // namespace
+
+std::string EncodeGif(const TBitmap& Bitmap, std::optional<TColor> Transparent) {
+    if (Bitmap.PixelFormat() != pf24bit || Bitmap.Empty())
+        throw EInvalidGraphicOperation("GIF: the picture must be a non-empty 24-bit bitmap");
+    std::optional<TColor> Key;
+    if (Transparent)
+        Key = ColorToRGB(*Transparent);
+    const int Width = Bitmap.Width();
+    return WriteGif(Width, Bitmap.Height(), Key, [&](int Y, GifPixelType* Line) {
+        const uint8_t* Pixel = Bitmap.ScanLine(Y);
+        for (int X = 0; X < Width; ++X, Pixel += 3) {
+            const int Blue = Pixel[0], Green = Pixel[1], Red = Pixel[2];
+            if (Key && RGB(uint8_t(Red), uint8_t(Green), uint8_t(Blue)) == *Key)
+                Line[X] = TransparentIndex;
+            else
+                Line[X] = CubeIndex(Red, Green, Blue);
+        }
+    });
+}
+
+std::string EncodeGif(const TRgbaImage& Image) {
+    if (Image.Empty())
+        throw EInvalidGraphicOperation("GIF: the picture is empty");
+    const int Width = Image.Width;
+    return WriteGif(Width, Image.Height, TColor(0), [&](int Y, GifPixelType* Line) {
+        const uint8_t* Pixel = Image.Row(Y);
+        for (int X = 0; X < Width; ++X, Pixel += 4)
+            Line[X] = Pixel[3] < 128 ? GifPixelType(TransparentIndex)
+                                     : CubeIndex(Pixel[0], Pixel[1], Pixel[2]);
+    });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/RgbaImage.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ class TBitmap;
 // most 65535 bytes; with Transparent a tRNS chunk naming that colour.
 std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent = {});
 
+// The same with straight alpha: 8-bit RGBA.
+std::string EncodePng(const TRgbaImage& Image);
+
 // Baseline JFIF in YCbCr at quality 100, libjpeg's defaults otherwise.
 std::string EncodeJpeg(const TBitmap& Bitmap);
 
@@ -20,6 +24,9 @@ std::string EncodeJpeg(const TBitmap& Bitmap);
 // (v + 3) div 51, no dithering), padded to 256 entries. With Transparent,
 // pixels of exactly that colour get an entry of their own, marked transparent.
 std::string EncodeGif(const TBitmap& Bitmap, std::optional<TColor> Transparent = {});
+// The same from straight alpha: pixels below half opacity take the one
+// transparent entry (black), the rest their own colour on the cube.
+std::string EncodeGif(const TRgbaImage& Image);
 
 // A Windows bitmap: 14-byte file header, 40-byte information header, 32 bits
 // per pixel, uncompressed, rows bottom-up.

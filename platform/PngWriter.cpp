@@ -32,7 +32,7 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // Kept free of objects with destructors: libpng leaves it by longjmp.
 bool Encode(TPngOutput& Output, const png_bytep* Rows, uint32_t Width, uint32_t Height,
-            const png_color_16* Transparent) {
+            const png_color_16* Transparent, bool Rgba) {
     png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Output, OnError, OnWarning);
     if (Png == nullptr)
         return false;
@@ -45,12 +45,13 @@ bool Encode(TPngOutput& Output, const png_bytep* Rows, uint32_t Width, uint32_t 
     png_set_compression_level(Png, 7);
     png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_buffer_size(Png, 65535);
-    png_set_IHDR(Png, Info, Width, Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(Png, Info, Width, Height, 8, Rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (Transparent != nullptr)
         png_set_tRNS(Png, Info, nullptr, 0, Transparent);
     png_write_info(Png, Info);
-    png_set_bgr(Png);
+    if (!Rgba)
+        png_set_bgr(Png);
     png_write_image(Png, const_cast<png_bytepp>(Rows));
     png_write_end(Png, Info);
     png_destroy_write_struct(&Png, &Info);
@@ -74,7 +75,20 @@ std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent) 
     }
     TPngOutput Output;
     if (!Encode(Output, Rows.data(), uint32_t(Bitmap.Width()), uint32_t(Bitmap.Height()),
-                Transparent ? &Key : nullptr))
+                Transparent ? &Key : nullptr, false))
+        throw EInvalidGraphicOperation(std::string("PNG: ") +
+                                       (Output.Message[0] ? Output.Message : "out of memory"));
+    return std::move(Output.Bytes);
+}
+
+std::string EncodePng(const TRgbaImage& Image) {
+    if (Image.Empty())
+        throw EInvalidGraphicOperation("PNG: the picture is empty");
+    std::vector<png_bytep> Rows(size_t(Image.Height));
+    for (int32_t Y = 0; Y < Image.Height; ++Y)
+        Rows[size_t(Y)] = const_cast<png_bytep>(Image.Row(Y));
+    TPngOutput Output;
+    if (!Encode(Output, Rows.data(), uint32_t(Image.Width), uint32_t(Image.Height), nullptr, true))
         throw EInvalidGraphicOperation(std::string("PNG: ") +
                                        (Output.Message[0] ? Output.Message : "out of memory"));
     return std::move(Output.Bytes);

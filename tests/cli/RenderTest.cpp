@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -249,6 +250,91 @@ TEST_F(Rendering, ShardsSplitABatchByItsFileList) {
     }
     EXPECT_EQ(Seen, QStringList({"s0.png", "s2.png", "s4.png", "s1.png", "s3.png"}));
     EXPECT_EQ(RunRenderer(QStringList{"-d", Path("."), "--shard", "3/2"} + Designs).ExitCode, 2);
+}
+
+namespace {
+
+// The design file with its [color] section replaced.
+QByteArray WithColor(const QString& Design, const QByteArray& Color) {
+    QByteArray Text = Bytes(Design);
+    const qsizetype At = Text.indexOf("[color]");
+    if (At >= 0) {
+        const qsizetype End = Text.indexOf("\n[", At + 1);
+        Text.remove(At, (End < 0 ? Text.size() : End + 1) - At);
+    }
+    return Text + "\n[color]\n" + Color;
+}
+
+} // namespace
+
+// A transparent design is written with straight alpha: composited over any
+// colour it is the opaque drawing on that colour, within two steps a channel.
+TEST_F(Rendering, TransparentPicturesCarryRealAlpha) {
+    const struct {
+        const char* Example;
+        QByteArray TextColor;
+    } Cases[] = {{"glass", "11546720"}, {"sunset", "0"},   {"marble_tiled", "0"},
+                 {"graffiti", "0"},     {"tilted", "255"}, {"outline", "16777215"}};
+    QFile::copy(Source.filePath("examples/marble.png"), Path("marble.png"));
+    for (const auto& Case : Cases) {
+        const QString Design = Source.filePath(QStringLiteral("examples/") + Case.Example + ".tvn");
+        const QString Clear = Path(QStringLiteral("%1_clear.tvn").arg(Case.Example));
+        {
+            QFile File(Clear);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(WithColor(Design, "TextColor=" + Case.TextColor + "\nTransparent=1\n"));
+        }
+        ASSERT_EQ(RunRenderer({"-o", Path("rgba.png"), Clear}).ExitCode, 0) << Case.Example;
+        const QImage Rgba = QImage(Path("rgba.png")).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(Rgba.pixel(0, 0)), 0) << Case.Example; // away from the text
+        EXPECT_TRUE(Rgba.hasAlphaChannel());
+        for (const QRgb Background : {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(240, 240, 240)}) {
+            const QString Opaque = Path("opaque.tvn");
+            {
+                QFile File(Opaque);
+                ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+                const int Color =
+                    qRed(Background) | qGreen(Background) << 8 | qBlue(Background) << 16;
+                File.write(WithColor(Design, "TextColor=" + Case.TextColor + "\nBackgroundColor=" +
+                                                 QByteArray::number(Color) + "\nTransparent=0\n"));
+            }
+            ASSERT_EQ(RunRenderer({"-o", Path("opaque.png"), Opaque}).ExitCode, 0);
+            const QImage Expected =
+                QImage(Path("opaque.png")).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(Expected.size(), Rgba.size());
+            int Worst = 0;
+            for (int Y = 0; Y < Rgba.height(); ++Y)
+                for (int X = 0; X < Rgba.width(); ++X) {
+                    const QRgb P = Rgba.pixel(X, Y), E = Expected.pixel(X, Y);
+                    const int A = qAlpha(P);
+                    const auto Over = [&](int Channel, int Back) {
+                        return (Channel * A + Back * (255 - A) + 127) / 255;
+                    };
+                    Worst = std::max({Worst, std::abs(Over(qRed(P), qRed(Background)) - qRed(E)),
+                                      std::abs(Over(qGreen(P), qGreen(Background)) - qGreen(E)),
+                                      std::abs(Over(qBlue(P), qBlue(Background)) - qBlue(E))});
+                }
+            EXPECT_LE(Worst, 2) << Case.Example << " over " << std::hex << Background;
+        }
+    }
+}
+
+TEST_F(Rendering, TransparentGifsTakeTheirTransparencyFromAlpha) {
+    const QString Glass = Source.filePath("examples/glass.tvn");
+    ASSERT_EQ(RunRenderer({"-o", Path("glass.gif"), Glass}).ExitCode, 0);
+    ASSERT_EQ(RunRenderer({"-o", Path("glass.png"), Glass}).ExitCode, 0);
+    const QImage Gif = QImage(Path("glass.gif")).convertToFormat(QImage::Format_ARGB32);
+    const QImage Png = QImage(Path("glass.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(Gif.size(), Png.size());
+    int Grey = 0;
+    for (int Y = 0; Y < Gif.height(); ++Y)
+        for (int X = 0; X < Gif.width(); ++X) {
+            const bool Shown = qAlpha(Png.pixel(X, Y)) >= 128;
+            ASSERT_EQ(qAlpha(Gif.pixel(X, Y)) == 255, Shown) << X << "," << Y;
+            // No pixel of the panel's grey: the halo is gone.
+            Grey += Shown && (Gif.pixel(X, Y) & 0xFFFFFF) == 0xCCCCCC;
+        }
+    EXPECT_EQ(Grey, 0);
 }
 
 TEST_F(Rendering, AFullDiskKeepsTheOldPictureAndSaysWhy) {
