@@ -24,6 +24,19 @@ void TLabelHost::InvalidateControl(TControl&) {
     update();
 }
 
+namespace {
+
+// The usual sign of transparency: light and mid grey squares of 8 pixels.
+void PaintCheckerboard(QPainter& Painter, const QRect& Area) {
+    constexpr int Square = 8;
+    Painter.fillRect(Area, QColor(255, 255, 255));
+    for (int Y = Area.top(); Y <= Area.bottom(); Y += Square)
+        for (int X = Area.left() + ((Y / Square) % 2) * Square; X <= Area.right(); X += 2 * Square)
+            Painter.fillRect(QRect(X, Y, Square, Square), QColor(204, 204, 204));
+}
+
+} // namespace
+
 bool TLabelHost::Guarded(const std::function<void()>& Step, bool Redraws) {
     try {
         Step();
@@ -40,6 +53,16 @@ bool TLabelHost::Guarded(const std::function<void()>& Step, bool Redraws) {
 
 void TLabelHost::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
+    if (!FFailed && TransparentPicture) {
+        // The label still paints, so its own pixels stay those of the design.
+        QImage Picture;
+        if (Guarded([&] { FControl.PaintControl(); Picture = TransparentPicture(); }, false) &&
+            !Picture.isNull()) {
+            PaintCheckerboard(Painter, rect());
+            Painter.drawImage(QPoint(0, 0), Picture);
+            return;
+        }
+    }
     // While the design cannot be drawn the bare panel shows, not an older picture.
     if (!FFailed && Guarded([this] { FControl.PaintControl(); }, false))
         Painter.drawImage(QPoint(0, 0), FControl.Surface().Image());

@@ -5,6 +5,7 @@
 
 #include "document/PanelSurface.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,10 @@ public:
     // Told why the control could not be drawn (a text too large, say), or an
     // empty text once it could again; the preview then shows the bare panel.
     std::function<void(const QString& Problem)> OnProblem;
+    // When set and giving a picture, the host shows that picture (with its
+    // alpha) over a checkerboard instead of the label: a transparent design
+    // as it will be exported.
+    std::function<QImage()> TransparentPicture;
     // Runs Step; a failure is told to OnProblem instead of escaping the event.
     // A Step that Redraws the control and succeeds ends an earlier problem.
     bool Guarded(const std::function<void()>& Step, bool Redraws);

@@ -360,19 +360,11 @@ bool TMainForm::SaveAs() {
 }
 
 void TMainForm::CopyImage() {
-    QImage Shown = PreviewLabel().DisplayedPixels().Image().convertToFormat(QImage::Format_ARGB32);
-    if (FUi->TransparentCheckBox->isChecked()) {
-        // The panel's colour under a transparent preview is what the export
-        // marks transparent.
-        const QRgb Panel = qRgb(240, 240, 240);
-        for (int Y = 0; Y < Shown.height(); ++Y) {
-            auto* Row = reinterpret_cast<QRgb*>(Shown.scanLine(Y));
-            for (int X = 0; X < Shown.width(); ++X)
-                if (Row[X] == Panel)
-                    Row[X] = qRgba(240, 240, 240, 0);
-        }
-    }
-    QGuiApplication::clipboard()->setImage(Shown);
+    const QImage Transparent = TransparentPicture();
+    QGuiApplication::clipboard()->setImage(
+        !Transparent.isNull()
+            ? Transparent.convertToFormat(QImage::Format_ARGB32)
+            : PreviewLabel().DisplayedPixels().Image().convertToFormat(QImage::Format_ARGB32));
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

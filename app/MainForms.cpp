@@ -7,6 +7,7 @@
 #include "app/LabelHost.h"
 #include "app/SingleLineValidator.h"
 #include "document/DesignLabel.h"
+#include "document/DesignRendering.h"
 #include "document/ImageExport.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -190,6 +191,7 @@ void TMainForm::FormCreate() {
         FPreviewProblem->hide();
         FUi->PreviewGroupLayout->addWidget(FPreviewProblem);
         FHost->OnProblem = [this](const QString& Problem) { ShowPreviewProblem(Problem); };
+        FHost->TransparentPicture = [this] { return TransparentPicture(); };
 
         TEffectLabel& Label = *FPreviewLabel;
         SetUpPreviewLabel(Label);
@@ -226,6 +228,29 @@ void TMainForm::UpdatePreview(QObject* Source) {
     FHost->Guarded([&Label] { Label.RequestRefresh(); }, true);
     if (!FShowing)
         RecordChange(Source);
+}
+
+TRgbaImage TMainForm::TransparentRgba() const {
+    const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
+    const TRenderSettings Settings{FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight(),
+                                  FPreviewLabel->Effect().Quality()};
+    return DrawWithAlpha(DesignFromControls(), Texture.Graphic() ? &Texture : nullptr, Settings);
+}
+
+QImage TMainForm::TransparentPicture() {
+    if (!FUi->TransparentCheckBox->isChecked())
+        return {};
+    const TDesign Design = DesignFromControls();
+    const QSize Size(FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight());
+    if (FTransparentDesign != Design || FTransparentSize != Size) {
+        const TRgbaImage Rgba = TransparentRgba();
+        FTransparentPicture = QImage(Rgba.Pixels.data(), Rgba.Width, Rgba.Height, Rgba.Width * 4,
+                                     QImage::Format_RGBA8888)
+                                  .copy();
+        FTransparentDesign = Design;
+        FTransparentSize = Size;
+    }
+    return FTransparentPicture;
 }
 
 void TMainForm::ShowPreviewProblem(const QString& Problem) {
@@ -589,11 +614,13 @@ bool TMainForm::LoadDesign(const QString& FileName) {
 std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterIndex) {
     const auto Format = TImageFormat(std::clamp(FilterIndex, 1, 4) - 1);
     const UnicodeString Name = MatchExtension(FileName.toStdU16String(), Format);
-    std::optional<TColor> Transparent;
-    if (FUi->TransparentCheckBox->isChecked())
-        Transparent = clBtnFace; // the panel's colour under a transparent preview
     try {
-        ExportImage(FPreviewLabel->DisplayedPixels(), Name, Format, Transparent);
+        // PNG and GIF keep a transparent design's alpha; JPEG and BMP show it
+        // over the panel's colour, as the label draws it.
+        if (FUi->TransparentCheckBox->isChecked() && (Format == ifPng || Format == ifGif))
+            ExportImage(TransparentRgba(), Name, Format);
+        else
+            ExportImage(FPreviewLabel->DisplayedPixels(), Name, Format, std::nullopt);
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
         return std::nullopt;

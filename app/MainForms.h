@@ -8,7 +8,9 @@
 #include "app/RecentFiles.h"
 #include "controls/EffectLabel.h"
 #include "document/Design.h"
+#include "platform/RgbaImage.h"
 
+#include <QImage>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -57,6 +59,10 @@ public:
     // Puts the displayed picture on the clipboard, with its transparency
     // when Transparent is on.
     void CopyImage();
+    // A transparent design's picture with straight alpha, as the preview
+    // shows it over a checkerboard and PNG and GIF export it; null while
+    // Transparent is off.
+    QImage TransparentPicture();
     // False when the user cancels; true when there was nothing to save, the
     // changes were saved or discarded.
     bool MaybeSave();
@@ -136,6 +142,8 @@ private:
     void OpenRecent(const QString& FileName);
     // A dialog's starting folder: the design's own, else the kind's last one.
     QString StartFolder(const QString& Kind, const QString& Current) const;
+    // The transparent design drawn with straight alpha at the label's size.
+    TRgbaImage TransparentRgba() const;
     // Says under the preview why it cannot be drawn; an empty text hides it.
     void ShowPreviewProblem(const QString& Problem);
     void ControlsToLabel();
@@ -149,6 +157,10 @@ private:
     TLabelHost* FHost = nullptr;
     QLabel* FPreviewProblem = nullptr;
     bool FShowing = false;
+    // The transparent picture and what it was drawn from.
+    QImage FTransparentPicture;
+    std::optional<TDesign> FTransparentDesign;
+    QSize FTransparentSize;
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;
     QMenu* FRecentMenu = nullptr;

@@ -83,7 +83,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("Anti-aliasing: high, normal (default), low or none."),
          QStringLiteral("quality")},
         {QStringLiteral("transparent"),
-         QStringLiteral("Draw over the window colour and mark it transparent (PNG, GIF).")},
+         QStringLiteral("A transparent background: PNG with real alpha, GIF with one "
+                        "transparent colour; JPEG and BMP show the window colour.")},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
          QStringLiteral("Render <n> designs at once (default: one for each core). Each design's "
                         "noise and spray start afresh, so the files are the same for any <n>, "

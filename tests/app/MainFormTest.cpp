@@ -696,7 +696,18 @@ TEST_F(WindowFiles, CopyImagePutsThePreviewOnTheClipboard) {
     Form.Action("CopyImage")->trigger();
     Copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(qAlpha(Copied.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(Copied.pixel(296, 81)), 255); // the text itself
+    int Solid = 0, Partial = 0;
+    for (int Y = 0; Y < Copied.height(); ++Y)
+        for (int X = 0; X < Copied.width(); ++X) {
+            const int Alpha = qAlpha(Copied.pixel(X, Y));
+            Solid += Alpha >= 250; // the engine's full coverage is 254 at some qualities
+            Partial += Alpha > 0 && Alpha < 250;
+            // The text is black: no panel grey mixed into its edges.
+            if (Alpha > 0)
+                ASSERT_LE(qRed(Copied.pixel(X, Y)), 2) << X << "," << Y;
+        }
+    EXPECT_GT(Solid, 500);  // the letters
+    EXPECT_GT(Partial, 50); // their smoothed edges
 }
 
 TEST_F(WindowFiles, TheMenusOfferTheStandardCommands) {
