@@ -31,7 +31,8 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
 }
 
 TRenderSettings TDesignRenderer::Settings() const {
-    return TRenderSettings{FOptions.Size.width(), FOptions.Size.height(), FOptions.Quality};
+    return TRenderSettings{FOptions.Size.width(), FOptions.Size.height(), FOptions.Quality,
+                           FOptions.Scale, FOptions.FitMargin};
 }
 
 std::unique_ptr<TPicture> TDesignRenderer::Texture(const TDesign& Design,
@@ -54,10 +55,9 @@ std::string TDesignRenderer::Render(const TDesign& Design, const QString& Design
                                     TImageFormat Format) const {
     const auto Picture = Texture(Design, DesignFile);
     // A transparent design is written with real alpha where the format has it.
-    if (Design.Transparent && (Format == ifPng || Format == ifGif))
-        return EncodeImage(DrawWithAlpha(Design, Picture.get(), Settings()), Format);
-    std::string Bytes;
-    DrawDesign(Design, Picture.get(), Settings(),
-               [&](const TBitmap& Shown) { Bytes = EncodeImage(Shown, Format, std::nullopt); });
-    return Bytes;
+    TExportPicture Drawn;
+    DrawForExport(Design, Picture.get(), Settings(),
+                  Design.Transparent && (Format == ifPng || Format == ifGif), Drawn);
+    return Drawn.HasAlpha ? EncodeImage(Drawn.Rgba, Format)
+                          : EncodeImage(Drawn.Opaque, Format, std::nullopt);
 }

@@ -42,6 +42,27 @@ TImageFormat TRenderOptions::FormatFor(const QString& FileName) const {
     return ifPng;
 }
 
+namespace {
+
+// "--fit" takes an optional margin, which the parser cannot: a number right
+// after it is its margin, else the margin is 0.
+QStringList WithFitMargin(const QStringList& Arguments) {
+    QStringList Result;
+    for (qsizetype I = 0; I < Arguments.size(); ++I) {
+        if (Arguments[I] != QLatin1String("--fit")) {
+            Result << Arguments[I];
+            continue;
+        }
+        bool Number = false;
+        if (I + 1 < Arguments.size())
+            Arguments[I + 1].toInt(&Number);
+        Result << QStringLiteral("--fit=") + (Number ? Arguments[++I] : QStringLiteral("0"));
+    }
+    return Result;
+}
+
+} // namespace
+
 TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     QCommandLineParser Parser;
     Parser.setApplicationDescription(
@@ -85,6 +106,16 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         {QStringLiteral("transparent"),
          QStringLiteral("A transparent background: PNG with real alpha, GIF with one "
                         "transparent colour; JPEG and BMP show the window colour.")},
+        {QStringLiteral("scale"),
+         QStringLiteral("Draw the design <n> times larger, 1 to 4: the picture, font, shadow, "
+                        "spray, blur and outline grow together, so it looks like the 1x one "
+                        "enlarged, only sharper."),
+         QStringLiteral("n")},
+        {QStringLiteral("fit"),
+         QStringLiteral("Make the picture the smallest box holding everything the text and its "
+                        "shadow draw, plus [margin] pixels on each side (default 0), instead of "
+                        "the preview's size."),
+         QStringLiteral("margin")},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
          QStringLiteral("Render <n> designs at once (default: one for each core). Each design's "
                         "noise and spray start afresh, so the files are the same for any <n>, "
@@ -99,7 +130,7 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                                  QStringLiteral("[DESIGN.tvn ...]"));
 
     TRenderOptions Options;
-    if (!Parser.parse(Arguments))
+    if (!Parser.parse(WithFitMargin(Arguments)))
         Usage(Parser.errorText());
     Options.Help = Parser.isSet(Help);
     Options.Version = Parser.isSet(Version);
@@ -122,6 +153,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Noise = Number(Parser, QStringLiteral("noise"), 0, 255);
     Options.Spray = Number(Parser, QStringLiteral("spray"), 0, 255);
     Options.Jobs = Number(Parser, QStringLiteral("jobs"), 1, 256).value_or(0);
+    Options.Scale = Number(Parser, QStringLiteral("scale"), 1, 4).value_or(1);
+    Options.FitMargin = Number(Parser, QStringLiteral("fit"), 0, 1000);
     if (Parser.isSet(QStringLiteral("shard"))) {
         const QString Text = Parser.value(QStringLiteral("shard"));
         const QRegularExpressionMatch Match =
@@ -170,6 +203,12 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
             Usage(QStringLiteral("--size: %1 is too large (at most 64 million pixels)").arg(Text));
         Options.Size = QSize(Width, Height);
     }
+    if (qint64(Options.Size.width()) * Options.Size.height() * Options.Scale * Options.Scale >
+        64ll * 1024 * 1024)
+        Usage(QStringLiteral("--scale: %1 times %2x%3 is too large (at most 64 million pixels)")
+                  .arg(Options.Scale)
+                  .arg(Options.Size.width())
+                  .arg(Options.Size.height()));
 
     const bool ToFile = Parser.isSet(QStringLiteral("output"));
     const bool ToFolder = Parser.isSet(QStringLiteral("output-dir"));

@@ -23,6 +23,10 @@ struct TRenderOptions {
     QString OutputDir; // or a folder for NAME.EXT files
     std::optional<TImageFormat> Format;
     QSize Size{592, 163};
+    // Drawn this many times larger (1 to 4).
+    int Scale = 1;
+    // Fit the picture to the text with this margin on each side.
+    std::optional<int> FitMargin;
     TAAQuality Quality = aqNormal;
     bool Transparent = false;
     std::optional<QString> Text;

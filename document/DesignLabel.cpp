@@ -67,10 +67,12 @@ void SetUpPreviewLabel(TEffectLabel& Label) {
     Label.Effect().SetBackColor(clWhite);
 }
 
-void DesignToLabel(const TDesign& Design, TEffectLabel& Label) {
+void DesignToLabel(const TDesign& Design, TEffectLabel& Label, int32_t Scale) {
     TTextEffect& Effect = Label.Effect().FontEffect();
+    Label.Drawer().SetScale(Scale);
+    Scale = Label.Drawer().Scale();
     Label.SetCaption(Design.Text);
-    Label.Font().SetSize(Design.Size);
+    Label.Font().SetSize(Design.Size * Scale);
     Label.Font().SetName(Design.Font);
     Label.Font().SetColor(Design.TextColor);
     Label.Effect().SetBackColor(Shown(Design.BackgroundColor, !Design.Transparent));
@@ -83,8 +85,8 @@ void DesignToLabel(const TDesign& Design, TEffectLabel& Label) {
     Effect.Shadow().SetBlur(TBlurStrength(Design.ShadowBlur));
     Effect.Shadow().SetColor(Shown(Design.ShadowColor, Design.Shadow));
     Effect.Shadow().SetAlpha(TAlpha(Design.ShadowAlpha));
-    Effect.Shadow().SetOffsetX(TOffset(Design.OffsetX));
-    Effect.Shadow().SetOffsetY(TOffset(Design.OffsetY));
+    Effect.Shadow().SetOffsetX(TOffset(std::clamp(Design.OffsetX * Scale, -128, 127)));
+    Effect.Shadow().SetOffsetY(TOffset(std::clamp(Design.OffsetY * Scale, -128, 127)));
     Effect.Gradual().SetEnabled(Design.Gradual);
     Effect.Gradual().SetStartColor(Shown(Design.StartColor, Design.Gradual));
     Effect.Gradual().SetEndColor(Shown(Design.EndColor, Design.Gradual));
@@ -95,7 +97,7 @@ void DesignToLabel(const TDesign& Design, TEffectLabel& Label) {
     Effect.SetAlpha(TAlpha(Design.Alpha));
     Effect.SetAngle(TAngle(Design.Angle));
     Effect.SetNoise(uint8_t(Design.Noise));
-    Effect.SetSpray(TSprayRange(Design.Spray));
+    Effect.SetSpray(TSprayRange(std::min(Design.Spray * Scale, 255)));
     Effect.SetOutline(Design.Outline);
     Effect.SetHorzMirror(Design.HorzMirror);
     Effect.SetVertMirror(Design.VertMirror);

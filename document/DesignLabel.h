@@ -16,7 +16,11 @@ void SetUpPreviewLabel(TEffectLabel& Label);
 // colour while Transparent is on) pass the window colour, as disabled swatches
 // show it; an empty font name keeps the label's. The texture picture is not
 // part of it.
-void DesignToLabel(const TDesign& Design, TEffectLabel& Label);
+//
+// Scale draws the design that many times larger (1 to 8): font size, shadow
+// offsets and spray range grow with it, and the drawer's blur and outline
+// reach; at 1 every value is the design's own.
+void DesignToLabel(const TDesign& Design, TEffectLabel& Label, int32_t Scale = 1);
 
 // The gradient and texture lists' items and what no selection (-1) means.
 TGradualStyle GradualStyleAt(int32_t Index);

@@ -5,23 +5,44 @@
 
 #include "document/Design.h"
 #include "engine/Quality.h"
+#include "platform/Bitmap.h"
 #include "platform/RgbaImage.h"
 
 #include <functional>
+#include <optional>
 
-class TBitmap;
 class TPicture;
 
 struct TRenderSettings {
-    int32_t Width = 592; // the label's size: the window's preview
+    int32_t Width = 592; // the picture's size at scale 1: the window's preview
     int32_t Height = 163;
     TAAQuality Quality = aqNormal;
+    // Drawn this many times larger (1 to 8): size, font, offsets, spray,
+    // blur and outline reach and the texture picture grow with it.
+    int32_t Scale = 1;
+    // When set, the picture is the smallest box holding every pixel the text
+    // and its shadow change, plus this margin on each side (at scale 1;
+    // it grows with the scale too); Width and Height are then not used.
+    std::optional<int32_t> FitMargin;
+};
+
+// What an export writes: the opaque picture, or for a transparent design in
+// a format with alpha, the picture with straight alpha.
+struct TExportPicture {
+    TBitmap Opaque;
+    TRgbaImage Rgba;
+    bool HasAlpha = false;
 };
 
 // Draws Design as the window's preview shows it, with Texture as its picture
 // (none when null), and lets Use read the label's displayed pixels.
 void DrawDesign(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,
                 const std::function<void(const TBitmap&)>& Use);
+
+// The picture an export writes with these settings; WantAlpha asks for
+// straight alpha (a transparent design in PNG or GIF).
+void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,
+                   bool WantAlpha, TExportPicture& Into);
 
 // The design with straight alpha: drawn opaque over black and over white from
 // the same random sequence (the generator is left as after one drawing), so

@@ -110,7 +110,7 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     TTextMask& Coverage = Mask();
     Coverage.Render(Text);
     if (FEffect->Outline())
-        Coverage.Outline();
+        Coverage.Outline(FScale);
     if (FEffect->Spray() > 0)
         Coverage.Spray(FEffect->Spray());
     if (FEffect->HorzMirror())
@@ -126,14 +126,14 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
         TTextMask ShadowMask(this);
         ShadowMask.Assign(&Coverage);
         if (Shadow.Blur() > 0)
-            ShadowMask.Blur(Shadow.Blur());
+            ShadowMask.Blur(Shadow.Blur(), FScale * FScale);
         const uint32_t Alpha = uint32_t(FEffect->Alpha()) * Shadow.Alpha() / 100;
         Blend().BlendColor(ShadowAt.X, ShadowAt.Y, Shadow.Color(), TAlpha(std::min(Alpha, 100u)),
                            ShadowMask);
         Target->Brush().SetStyle(bsClear);
     }
     if (FEffect->Blur() > 0)
-        Coverage.Blur(FEffect->Blur());
+        Coverage.Blur(FEffect->Blur(), FScale * FScale);
 
     const TGraphic* Picture = FEffect->Texture().Picture().Graphic();
     if (FEffect->Texture().Enabled() && Picture != nullptr && !Picture->Empty()) {

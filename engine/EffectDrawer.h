@@ -6,6 +6,7 @@
 #include "engine/TextDrawer.h"
 #include "engine/TextEffect.h"
 
+#include <algorithm>
 #include <memory>
 
 class TGraphic;
@@ -16,6 +17,12 @@ public:
     ~TEffectDrawer() override;
 
     TTextEffect& Effect() const { return *FEffect; }
+
+    // How many times larger than designed the text is drawn (1 to 8): the
+    // reach of blur and outline grows with it. The font, offsets and spray
+    // are scaled by whoever sets them.
+    int32_t Scale() const { return FScale; }
+    void SetScale(int32_t Value) { FScale = std::clamp(Value, 1, 8); }
 
     // The size TextOut draws, rotation and shadow included.
     TSize TextExtent(const UnicodeString& Text) override;
@@ -37,4 +44,5 @@ public:
 
 private:
     std::unique_ptr<TTextEffect> FEffect;
+    int32_t FScale = 1;
 };

@@ -26,22 +26,47 @@ std::unique_ptr<uint8_t[]> TTextMask::CopyBuffer() const {
 }
 
 void TTextMask::Outline() {
-    if (FWidth <= 2 || FHeight <= 2)
+    Outline(1);
+}
+
+void TTextMask::Outline(int32_t Reach) {
+    const int32_t R = std::max(Reach, 1);
+    if (FWidth <= 2 * R || FHeight <= 2 * R)
         return;
     const auto Copy = CopyBuffer();
     const TRasterView Out = View();
-    for (int32_t Y = 1; Y < FHeight - 1; ++Y) {
-        const uint8_t* A = ScanLineOf(Y - 1, Copy.get());
+    for (int32_t Y = R; Y < FHeight - R; ++Y) {
+        const uint8_t* A = ScanLineOf(Y - R, Copy.get());
         const uint8_t* C = ScanLineOf(Y, Copy.get());
-        const uint8_t* B = ScanLineOf(Y + 1, Copy.get());
+        const uint8_t* B = ScanLineOf(Y + R, Copy.get());
         uint8_t* Row = Out.Row(Y);
-        for (int32_t X = 1; X < FWidth - 1; ++X) {
+        for (int32_t X = R; X < FWidth - R; ++X) {
             const int32_t D1 = std::abs(B[X] - A[X]);
-            const int32_t D2 = std::abs(C[X + 1] - C[X - 1]);
-            const int32_t D3 = std::abs(B[X - 1] - A[X + 1]);
-            const int32_t D4 = std::abs(B[X + 1] - A[X - 1]);
+            const int32_t D2 = std::abs(C[X + R] - C[X - R]);
+            const int32_t D3 = std::abs(B[X - R] - A[X + R]);
+            const int32_t D4 = std::abs(B[X + R] - A[X - R]);
             Row[X] = static_cast<uint8_t>((D1 + D2 + D3 + D4) >> 2);
         }
+    }
+}
+
+void TTextMask::Blur(uint8_t Strength, int32_t Passes) {
+    if (Passes <= 1) {
+        Blur(Strength);
+        return;
+    }
+    const uint32_t Share = BlurShare(Strength);
+    if (Share == 0 || FWidth <= 0 || FHeight <= 0)
+        return;
+    TTextMask Wide(nullptr);
+    Wide.Assign(this);
+    for (int32_t Pass = 0; Pass < Passes; ++Pass)
+        Wide.Blur(100); // the full share: the mean itself
+    for (int32_t Y = 0; Y < FHeight; ++Y) {
+        uint8_t* Row = ScanLine(Y);
+        const uint8_t* Mean = Wide.ScanLine(Y);
+        for (int32_t X = 0; X < FWidth; ++X)
+            Row[X] = BlurPixel(Row[X], Mean[X], Share);
     }
 }
 

@@ -59,8 +59,15 @@ public:
     // Filters: they reshape the coverage in place, never the size.
     // Each interior pixel becomes the strength of the local change of coverage.
     void Outline();
+    // The outline of a picture drawn Reach times larger: differences across
+    // Reach pixels instead of one (Reach 1 is Outline()).
+    void Outline(int32_t Reach);
     // Each pixel moves towards the mean of its clamped 5 x 5 neighbourhood.
     void Blur(uint8_t Strength);
+    // The blur of a picture drawn larger: the 5 x 5 mean taken Passes times
+    // (a reach that grows with the square root of Passes), then mixed in by
+    // the same share. One pass is Blur(Strength).
+    void Blur(uint8_t Strength, int32_t Passes);
     // Each pixel takes the value of a randomly displaced one; EInvalidLine on
     // a mask without rows.
     void Spray(int32_t Range);

@@ -337,6 +337,103 @@ TEST_F(Rendering, TransparentGifsTakeTheirTransparencyFromAlpha) {
     EXPECT_EQ(Grey, 0);
 }
 
+namespace {
+
+// The box of the pixels a picture with alpha does not leave clear.
+QRect InkBox(const QImage& Picture) {
+    const QImage Argb = Picture.convertToFormat(QImage::Format_ARGB32);
+    QRect Box;
+    for (int Y = 0; Y < Argb.height(); ++Y)
+        for (int X = 0; X < Argb.width(); ++X)
+            if (qAlpha(Argb.pixel(X, Y)) != 0)
+                Box |= QRect(X, Y, 1, 1);
+    return Box;
+}
+
+} // namespace
+
+// --fit gives the box of everything the text and its shadow draw, plus the
+// margin, however the text is turned, slanted or shadowed.
+TEST_F(Rendering, FitGivesTheTrimmedBoxPlusTheMargin) {
+    const struct {
+        const char* Name;
+        QStringList Overrides;
+        QByteArray Extra; // design lines
+    } Cases[] = {
+        {"plain", {"--text", "Fit me"}, ""},
+        {"rotated", {"--text", "Turned", "--angle", "35"}, ""},
+        {"shadowed",
+         {"--text", "Shade"},
+         "[shadow]\nShadow=1\nOffsetX=-7\nOffsetY=-5\nShadowBlur=90\n"},
+        {"italic", {"--text", "Slanted f", "--blur", "40"}, "[font]\nItalic=1\nSize=40\n"},
+        {"sprayed", {"--text", "Spray", "--spray", "6"}, ""},
+    };
+    for (const auto& Case : Cases) {
+        const QString Design = Path(QStringLiteral("%1.tvn").arg(Case.Name));
+        {
+            QFile File(Design);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("[text]\nText=x\n" + Case.Extra);
+        }
+        // The reference: a large transparent picture, trimmed.
+        ASSERT_EQ(RunRenderer(QStringList{"-o", Path("big.png"), "--size", "1400x700",
+                                          "--transparent", Design} +
+                              Case.Overrides)
+                      .ExitCode,
+                  0);
+        const QRect Box = InkBox(QImage(Path("big.png")));
+        ASSERT_FALSE(Box.isEmpty()) << Case.Name;
+        ASSERT_TRUE(Box.left() > 0 && Box.top() > 0 && Box.right() < 1399 && Box.bottom() < 699);
+        for (const int Margin : {0, 9}) {
+            ASSERT_EQ(RunRenderer(QStringList{"-o", Path("fit.png"), "--fit",
+                                              QString::number(Margin), Design} +
+                                  Case.Overrides)
+                          .ExitCode,
+                      0);
+            EXPECT_EQ(QImage(Path("fit.png")).size(), Box.size() + QSize(2 * Margin, 2 * Margin))
+                << Case.Name << " margin " << Margin;
+        }
+        // With alpha, the trimmed box is all of the picture but the margin.
+        ASSERT_EQ(
+            RunRenderer(QStringList{"-o", Path("fit.png"), "--fit", "3", "--transparent", Design} +
+                        Case.Overrides)
+                .ExitCode,
+            0);
+        const QImage Fitted(Path("fit.png"));
+        EXPECT_EQ(InkBox(Fitted), QRect(QPoint(3, 3), Box.size())) << Case.Name;
+    }
+}
+
+// --scale N draws N times larger; scaled back down it is the 1x picture,
+// within a mean difference of 3 steps a channel (the edges are sharper, the
+// noise and spray finer, and the blur's reach only approximately N times).
+TEST_F(Rendering, ScaleDrawsTheSamePictureLarger) {
+    for (const char* Example : {"sunset", "marble_tiled", "outline", "glass", "tilted", "neon"}) {
+        const QString Design = Source.filePath(QStringLiteral("examples/") + Example + ".tvn");
+        ASSERT_EQ(RunRenderer({"-o", Path("one.png"), Design}).ExitCode, 0);
+        ASSERT_EQ(RunRenderer({"-o", Path("two.png"), "--scale", "2", Design}).ExitCode, 0);
+        const QImage One = QImage(Path("one.png")).convertToFormat(QImage::Format_ARGB32);
+        const QImage Two = QImage(Path("two.png")).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(Two.size(), One.size() * 2) << Example;
+        double Sum = 0;
+        for (int Y = 0; Y < One.height(); ++Y)
+            for (int X = 0; X < One.width(); ++X) {
+                int Mean[4] = {0, 0, 0, 0};
+                for (const QPoint Offset :
+                     {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                    const QRgb P = Two.pixel(2 * X + Offset.x(), 2 * Y + Offset.y());
+                    Mean[0] += qRed(P), Mean[1] += qGreen(P), Mean[2] += qBlue(P),
+                        Mean[3] += qAlpha(P);
+                }
+                const QRgb P = One.pixel(X, Y);
+                Sum += std::abs(Mean[0] / 4 - qRed(P)) + std::abs(Mean[1] / 4 - qGreen(P)) +
+                       std::abs(Mean[2] / 4 - qBlue(P)) + std::abs(Mean[3] / 4 - qAlpha(P));
+            }
+        const double MeanDifference = Sum / (4.0 * One.width() * One.height());
+        EXPECT_LE(MeanDifference, 3.0) << Example;
+    }
+}
+
 TEST_F(Rendering, AFullDiskKeepsTheOldPictureAndSaysWhy) {
     const TSmallDisk Disk(Path("disk"));
     if (!Disk.Mounted())
