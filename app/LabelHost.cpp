@@ -56,7 +56,12 @@ void TLabelHost::paintEvent(QPaintEvent*) {
     if (!FFailed && TransparentPicture) {
         // The label still paints, so its own pixels stay those of the design.
         QImage Picture;
-        if (Guarded([&] { FControl.PaintControl(); Picture = TransparentPicture(); }, false) &&
+        if (Guarded(
+                [&] {
+                    FControl.PaintControl();
+                    Picture = TransparentPicture();
+                },
+                false) &&
             !Picture.isNull()) {
             PaintCheckerboard(Painter, rect());
             Painter.drawImage(QPoint(0, 0), Picture);

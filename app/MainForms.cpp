@@ -123,6 +123,14 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
     FDocument->Show = [this](const TDesign& Design) { return ShowDesign(Design, {}); };
     connect(FDocument.get(), &TDesignDocument::ModifiedChanged, this, &TMainForm::UpdateTitle);
     connect(FDocument.get(), &TDesignDocument::FileNameChanged, this, &TMainForm::UpdateTitle);
+    AskExportChoice = [this](TExportChoice& Choice) {
+        TExportDialog Dialog(
+            Choice, QSize(FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight()), this);
+        if (Dialog.exec() != QDialog::Accepted)
+            return false;
+        Choice = Dialog.Choice();
+        return true;
+    };
     AskToSave = [this] {
         return QMessageBox::warning(
             this, tr("Tessavane"),
@@ -233,7 +241,7 @@ void TMainForm::UpdatePreview(QObject* Source) {
 TRgbaImage TMainForm::TransparentRgba() const {
     const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
     const TRenderSettings Settings{FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight(),
-                                  FPreviewLabel->Effect().Quality()};
+                                   FPreviewLabel->Effect().Quality()};
     return DrawWithAlpha(DesignFromControls(), Texture.Graphic() ? &Texture : nullptr, Settings);
 }
 
@@ -611,16 +619,41 @@ bool TMainForm::LoadDesign(const QString& FileName) {
     return true;
 }
 
-std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterIndex) {
+std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterIndex,
+                                            const TExportChoice& Choice) {
     const auto Format = TImageFormat(std::clamp(FilterIndex, 1, 4) - 1);
     const UnicodeString Name = MatchExtension(FileName.toStdU16String(), Format);
+    const bool Alpha =
+        FUi->TransparentCheckBox->isChecked() && (Format == ifPng || Format == ifGif);
     try {
-        // PNG and GIF keep a transparent design's alpha; JPEG and BMP show it
-        // over the panel's colour, as the label draws it.
-        if (FUi->TransparentCheckBox->isChecked() && (Format == ifPng || Format == ifGif))
-            ExportImage(TransparentRgba(), Name, Format);
-        else
-            ExportImage(FPreviewLabel->DisplayedPixels(), Name, Format, std::nullopt);
+        if (Choice.Sizing == TExportChoice::esPreview && Choice.Scale == 1) {
+            // The preview as it is: PNG and GIF keep a transparent design's
+            // alpha; JPEG and BMP show it over the panel's colour.
+            if (Alpha)
+                ExportImage(TransparentRgba(), Name, Format);
+            else
+                ExportImage(FPreviewLabel->DisplayedPixels(), Name, Format, std::nullopt);
+        } else {
+            TRenderSettings Settings{FPreviewLabel->ClientWidth(),
+                                     FPreviewLabel->ClientHeight(),
+                                     FPreviewLabel->Effect().Quality(),
+                                     Choice.Scale,
+                                     {}};
+            if (Choice.Sizing == TExportChoice::esCustom) {
+                Settings.Width = Choice.Width;
+                Settings.Height = Choice.Height;
+            } else if (Choice.Sizing == TExportChoice::esFit) {
+                Settings.FitMargin = Choice.Margin;
+            }
+            const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
+            TExportPicture Drawn;
+            DrawForExport(DesignFromControls(), Texture.Graphic() ? &Texture : nullptr, Settings,
+                          Alpha, Drawn);
+            if (Drawn.HasAlpha)
+                ExportImage(Drawn.Rgba, Name, Format);
+            else
+                ExportImage(Drawn.Opaque, Name, Format, std::nullopt);
+        }
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
         return std::nullopt;
@@ -648,6 +681,10 @@ void TMainForm::LoadButtonClick() {
 }
 
 void TMainForm::SaveasButtonClick() {
+    TExportChoice Choice = ExportChoice;
+    if (!AskExportChoice(Choice))
+        return;
+    ExportChoice = Choice;
     QFileDialog Dialog(this, tr("Save as Image"),
                        StartFolder(QStringLiteral("export"), FImageFileName),
                        ImageFilters.join(QStringLiteral(";;")));
@@ -656,7 +693,7 @@ void TMainForm::SaveasButtonClick() {
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return;
     FImageFilter = int(ImageFilters.indexOf(Dialog.selectedNameFilter())) + 1;
-    if (const auto Written = SaveImage(Dialog.selectedFiles().constFirst(), FImageFilter)) {
+    if (const auto Written = SaveImage(Dialog.selectedFiles().constFirst(), FImageFilter, Choice)) {
         FImageFileName = *Written;
         FRecent.SetLastFolder(QStringLiteral("export"), QFileInfo(*Written).absolutePath());
     }

@@ -5,6 +5,7 @@
 // state (TDesignDocument) and what is remembered between runs (TRecentFiles).
 #pragma once
 
+#include "app/ExportDialog.h"
 #include "app/RecentFiles.h"
 #include "controls/EffectLabel.h"
 #include "document/Design.h"
@@ -95,7 +96,14 @@ public:
     bool SaveDesign(const QString& FileName);
     bool LoadDesign(const QString& FileName);
     // Returns the file name written, with its extension matched to Format.
-    std::optional<QString> SaveImage(const QString& FileName, int FilterIndex);
+    // Choice sets the picture's size and scale (the preview's as it is when
+    // not given).
+    std::optional<QString> SaveImage(const QString& FileName, int FilterIndex,
+                                     const TExportChoice& Choice = {});
+    // What the export dialog was last left at; tests set it.
+    TExportChoice ExportChoice;
+    // Shows the export dialog; false when cancelled. Replaceable (tests do).
+    std::function<bool(TExportChoice& Choice)> AskExportChoice;
 
     // Selects the family in the font list, adding it in its place when it is
     // not installed, so the name is kept (and drawn with a substitute).

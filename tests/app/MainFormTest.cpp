@@ -3,6 +3,7 @@
 
 #include "app/ColorSwatch.h"
 #include "app/DesignDocument.h"
+#include "app/ExportDialog.h"
 #include "app/FontListDelegate.h"
 #include "app/MainForms.h"
 #include "app/RecentFiles.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,8 +23,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -770,4 +774,72 @@ TEST_F(WindowFiles, TheExamplesMenuOpensEachExample) {
     Examples->actions()[int(Names.indexOf("sunset"))]->trigger();
     EXPECT_TRUE(Form.Document().FileName().endsWith("examples/sunset.tvn"));
     EXPECT_EQ(Ui.TextEdit->text(), "Sunset Boulevard");
+}
+
+TEST(ExportDialog, OffersPreviewSizeWidthAndHeightOrFitAndAScale) {
+    TExportChoice Start;
+    Start.Sizing = TExportChoice::esCustom;
+    Start.Width = 800;
+    Start.Height = 200;
+    Start.Scale = 3;
+    TExportDialog Dialog(Start, QSize(592, 163));
+    EXPECT_EQ(Dialog.Choice(), Start);
+    EXPECT_EQ(Dialog.PictureSize(), QSize(2400, 600));
+    auto* Width = Dialog.findChild<QSpinBox*>("WidthSpin");
+    auto* Margin = Dialog.findChild<QSpinBox*>("MarginSpin");
+    EXPECT_TRUE(Width->isEnabled());
+    EXPECT_FALSE(Margin->isEnabled());
+
+    Dialog.findChild<QRadioButton*>("FitToText")->setChecked(true);
+    Margin->setValue(12);
+    EXPECT_FALSE(Width->isEnabled());
+    EXPECT_EQ(Dialog.Choice().Sizing, TExportChoice::esFit);
+    EXPECT_EQ(Dialog.Choice().Margin, 12);
+    EXPECT_FALSE(Dialog.PictureSize().has_value());
+    EXPECT_TRUE(Dialog.findChild<QLabel*>("ResultSize")->text().contains("as large as the text"));
+
+    Dialog.findChild<QRadioButton*>("PreviewSize")->setChecked(true);
+    Dialog.findChild<QComboBox*>("ScaleCombo")->setCurrentIndex(1);
+    EXPECT_EQ(Dialog.PictureSize(), QSize(1184, 326));
+}
+
+TEST_F(WindowFiles, TheExportFollowsTheChosenSizeAndScale) {
+    Show();
+    ASSERT_TRUE(Form.LoadDesign(QStringLiteral(TV_SOURCE_DIR "/examples/sunset.tvn")));
+    QApplication::processEvents();
+    const auto Exported = [this](const TExportChoice& Choice) {
+        const auto Written = Form.SaveImage(Path("pic.png"), 1, Choice);
+        EXPECT_TRUE(Written.has_value()) << Errors.join('\n').toStdString();
+        return QImage(Path("pic.png"));
+    };
+    TExportChoice Choice;
+    EXPECT_EQ(Exported(Choice).size(), QSize(592, 163));
+    Choice.Scale = 2;
+    EXPECT_EQ(Exported(Choice).size(), QSize(1184, 326));
+    Choice.Sizing = TExportChoice::esCustom;
+    Choice.Width = 300;
+    Choice.Height = 100;
+    EXPECT_EQ(Exported(Choice).size(), QSize(600, 200));
+
+    // Fitted: as the renderer fits the same design.
+    Choice = TExportChoice{};
+    Choice.Sizing = TExportChoice::esFit;
+    Choice.Margin = 5;
+    const QImage Fitted = Exported(Choice);
+    TRenderOptions Options;
+    Options.FitMargin = 5;
+    const TDesignRenderer Renderer(Options);
+    const std::string Bytes = Renderer.Render(Form.DesignFromControls(), QString(), ifPng);
+    const QImage Expected = QImage::fromData(QByteArray(Bytes.data(), qsizetype(Bytes.size())));
+    EXPECT_EQ(Fitted.size(), Expected.size());
+    EXPECT_LT(Fitted.width(), 592);
+
+    // Cancelling the dialog exports nothing and asks for no file.
+    int Asked = 0;
+    Form.AskExportChoice = [&](TExportChoice&) {
+        ++Asked;
+        return false;
+    };
+    Form.Action("Export")->trigger();
+    EXPECT_EQ(Asked, 1);
 }
