@@ -240,8 +240,10 @@ void TMainForm::UpdatePreview(QObject* Source) {
 
 TRgbaImage TMainForm::TransparentRgba() const {
     const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
-    const TRenderSettings Settings{FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight(),
-                                   FPreviewLabel->Effect().Quality()};
+    TRenderSettings Settings;
+    Settings.Width = FPreviewLabel->ClientWidth();
+    Settings.Height = FPreviewLabel->ClientHeight();
+    Settings.Quality = FPreviewLabel->Effect().Quality();
     return DrawWithAlpha(DesignFromControls(), Texture.Graphic() ? &Texture : nullptr, Settings);
 }
 

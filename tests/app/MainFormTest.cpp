@@ -707,8 +707,9 @@ TEST_F(WindowFiles, CopyImagePutsThePreviewOnTheClipboard) {
             Solid += Alpha >= 250; // the engine's full coverage is 254 at some qualities
             Partial += Alpha > 0 && Alpha < 250;
             // The text is black: no panel grey mixed into its edges.
-            if (Alpha > 0)
+            if (Alpha > 0) {
                 ASSERT_LE(qRed(Copied.pixel(X, Y)), 2) << X << "," << Y;
+            }
         }
     EXPECT_GT(Solid, 500);  // the letters
     EXPECT_GT(Partial, 50); // their smoothed edges
