@@ -53,17 +53,18 @@ bool TLabelHost::Guarded(const std::function<void()>& Step, bool Redraws) {
 
 void TLabelHost::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
-    if (!FFailed && TransparentPicture) {
+    if (!FFailed && PreviewPicture) {
         // The label still paints, so its own pixels stay those of the design.
         QImage Picture;
-        if (Guarded(
-                [&] {
-                    FControl.PaintControl();
-                    Picture = TransparentPicture();
-                },
-                false) &&
-            !Picture.isNull()) {
-            PaintCheckerboard(Painter, rect());
+        const qreal Ratio = devicePixelRatioF();
+        const auto Draw = [&] {
+            FControl.PaintControl();
+            Picture = PreviewPicture(Ratio);
+        };
+        if (Guarded(Draw, false) && !Picture.isNull()) {
+            if (Picture.hasAlphaChannel())
+                PaintCheckerboard(Painter, rect());
+            Painter.setRenderHint(QPainter::SmoothPixmapTransform);
             Painter.drawImage(QPoint(0, 0), Picture);
             return;
         }

@@ -26,10 +26,11 @@ public:
     // Told why the control could not be drawn (a text too large, say), or an
     // empty text once it could again; the preview then shows the bare panel.
     std::function<void(const QString& Problem)> OnProblem;
-    // When set and giving a picture, the host shows that picture (with its
-    // alpha) over a checkerboard instead of the label: a transparent design
-    // as it will be exported.
-    std::function<QImage()> TransparentPicture;
+    // When set and giving a picture for the screen's device pixel ratio, the
+    // host shows that picture instead of the label: a transparent design (with
+    // its alpha, over a checkerboard) as it will be exported, or the design
+    // drawn sharp for a high-density screen.
+    std::function<QImage(qreal DevicePixelRatio)> PreviewPicture;
     // Runs Step; a failure is told to OnProblem instead of escaping the event.
     // A Step that Redraws the control and succeeds ends an earlier problem.
     bool Guarded(const std::function<void()>& Step, bool Redraws);

@@ -199,7 +199,7 @@ void TMainForm::FormCreate() {
         FPreviewProblem->hide();
         FUi->PreviewGroupLayout->addWidget(FPreviewProblem);
         FHost->OnProblem = [this](const QString& Problem) { ShowPreviewProblem(Problem); };
-        FHost->TransparentPicture = [this] { return TransparentPicture(); };
+        FHost->PreviewPicture = [this](qreal Ratio) { return PreviewPicture(Ratio); };
 
         TEffectLabel& Label = *FPreviewLabel;
         SetUpPreviewLabel(Label);
@@ -250,17 +250,38 @@ TRgbaImage TMainForm::TransparentRgba() const {
 QImage TMainForm::TransparentPicture() {
     if (!FUi->TransparentCheckBox->isChecked())
         return {};
+    QImage Picture = PreviewPicture(1);
+    return Picture;
+}
+
+QImage TMainForm::PreviewPicture(qreal DevicePixelRatio) {
+    const bool Transparent = FUi->TransparentCheckBox->isChecked();
+    const int Scale = std::clamp(int(std::ceil(DevicePixelRatio - 0.01)), 1, 4);
+    if (!Transparent && Scale == 1)
+        return {};
     const TDesign Design = DesignFromControls();
     const QSize Size(FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight());
-    if (FTransparentDesign != Design || FTransparentSize != Size) {
-        const TRgbaImage Rgba = TransparentRgba();
-        FTransparentPicture = QImage(Rgba.Pixels.data(), Rgba.Width, Rgba.Height, Rgba.Width * 4,
-                                     QImage::Format_RGBA8888)
+    if (FPreviewDesign != Design || FPreviewSize != Size || FPreviewScale != Scale) {
+        const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
+        TRenderSettings Settings;
+        Settings.Width = Size.width();
+        Settings.Height = Size.height();
+        Settings.Quality = FPreviewLabel->Effect().Quality();
+        Settings.Scale = Scale;
+        TExportPicture Drawn;
+        DrawForExport(Design, Texture.Graphic() ? &Texture : nullptr, Settings, Transparent, Drawn);
+        if (Drawn.HasAlpha)
+            FPreviewPicture = QImage(Drawn.Rgba.Pixels.data(), Drawn.Rgba.Width, Drawn.Rgba.Height,
+                                     Drawn.Rgba.Width * 4, QImage::Format_RGBA8888)
                                   .copy();
-        FTransparentDesign = Design;
-        FTransparentSize = Size;
+        else
+            FPreviewPicture = Drawn.Opaque.Image().convertToFormat(QImage::Format_RGB32);
+        FPreviewPicture.setDevicePixelRatio(Scale);
+        FPreviewDesign = Design;
+        FPreviewSize = Size;
+        FPreviewScale = Scale;
     }
-    return FTransparentPicture;
+    return FPreviewPicture;
 }
 
 void TMainForm::ShowPreviewProblem(const QString& Problem) {

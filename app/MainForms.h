@@ -64,6 +64,11 @@ public:
     // shows it over a checkerboard and PNG and GIF export it; null while
     // Transparent is off.
     QImage TransparentPicture();
+    // What the preview shows instead of the label on a screen of this device
+    // pixel ratio: the transparent picture, and on a high-density screen the
+    // design drawn that many times larger (the ratio rounded up), so that it
+    // is as sharp as the controls; null when the label itself is shown.
+    QImage PreviewPicture(qreal DevicePixelRatio);
     // False when the user cancels; true when there was nothing to save, the
     // changes were saved or discarded.
     bool MaybeSave();
@@ -165,10 +170,11 @@ private:
     TLabelHost* FHost = nullptr;
     QLabel* FPreviewProblem = nullptr;
     bool FShowing = false;
-    // The transparent picture and what it was drawn from.
-    QImage FTransparentPicture;
-    std::optional<TDesign> FTransparentDesign;
-    QSize FTransparentSize;
+    // The preview's picture and what it was drawn from.
+    QImage FPreviewPicture;
+    std::optional<TDesign> FPreviewDesign;
+    QSize FPreviewSize;
+    int FPreviewScale = 0;
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;
     QMenu* FRecentMenu = nullptr;

@@ -844,3 +844,16 @@ TEST_F(WindowFiles, TheExportFollowsTheChosenSizeAndScale) {
     Form.Action("Export")->trigger();
     EXPECT_EQ(Asked, 1);
 }
+
+TEST_F(MainWindow, APreviewForAHighDensityScreenIsDrawnLarger) {
+    Show();
+    EXPECT_TRUE(Form.PreviewPicture(1.0).isNull()); // the label itself, as always
+    const QImage Sharp = Form.PreviewPicture(2.0);
+    EXPECT_EQ(Sharp.size(), QSize(1184, 326));
+    EXPECT_EQ(Sharp.devicePixelRatio(), 2.0);
+    EXPECT_EQ(Form.PreviewPicture(1.5).size(), QSize(1184, 326)); // rounded up, then smoothed
+    Ui.TransparentCheckBox->setChecked(true);
+    const QImage Clear = Form.PreviewPicture(1.0);
+    EXPECT_EQ(Clear.size(), QSize(592, 163));
+    EXPECT_TRUE(Clear.hasAlphaChannel());
+}
