@@ -1,0 +1,45 @@
+// The export of an example design at each scale, opaque and with alpha, and
+// fitted to the text: what "Save as Image ..." and tessavane-render draw and
+// encode for a 1x to 4x picture.
+#include "document/Design.h"
+#include "document/DesignRendering.h"
+#include "document/ImageExport.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const TDesign& Sunset() {
+    static const TDesign Design = TDesign::Load(u"" TV_SOURCE_DIR "/examples/sunset.tvn");
+    return Design;
+}
+
+void Export(benchmark::State& State, bool Alpha, std::optional<int32_t> Fit) {
+    TDesign Design = Sunset();
+    Design.Transparent = Alpha;
+    TRenderSettings Settings;
+    Settings.Scale = int32_t(State.range(0));
+    Settings.FitMargin = Fit;
+    for (auto _ : State) {
+        TExportPicture Drawn;
+        DrawForExport(Design, nullptr, Settings, Alpha, Drawn);
+        const std::string Bytes =
+            Alpha ? EncodeImage(Drawn.Rgba, ifPng) : EncodeImage(Drawn.Opaque, ifPng, std::nullopt);
+        benchmark::DoNotOptimize(Bytes.data());
+    }
+}
+
+void BM_ExportPng(benchmark::State& State) {
+    Export(State, false, std::nullopt);
+}
+void BM_ExportPngWithAlpha(benchmark::State& State) {
+    Export(State, true, std::nullopt);
+}
+void BM_ExportPngFitted(benchmark::State& State) {
+    Export(State, false, 8);
+}
+BENCHMARK(BM_ExportPng)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPngWithAlpha)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPngFitted)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace
