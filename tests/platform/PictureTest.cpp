@@ -155,24 +155,19 @@ QByteArray Svg(const QByteArray& Body) {
            Body + "</svg>";
 }
 
-QByteArray PngBytes() {
-    QImage Image(2, 2, QImage::Format_RGB32);
+// A red square of Side pixels in Format ("PNG", "JPEG").
+QByteArray Encoded(const char* Format, int Side) {
+    QImage Image(Side, Side, QImage::Format_RGB32);
     Image.fill(Qt::red);
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, "PNG");
+    Image.save(&Buffer, Format);
     return Bytes;
 }
 
-QByteArray JpegBytes() {
-    QImage Image(64, 64, QImage::Format_RGB32);
-    Image.fill(Qt::red);
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, "JPEG");
-    return Bytes;
+QByteArray PngBytes() {
+    return Encoded("PNG", 2);
 }
 
 } // namespace
@@ -213,7 +208,7 @@ TEST_F(PictureFiles, HostilePicturesAreRefusedWithTheirReason) {
         {"cut.gif",
          QByteArray("GIF89a\x05\x00\x03\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00\x2c", 20),
          "cut.gif"},
-        {"cut.jpg", JpegBytes().left(300), "cut.jpg"},
+        {"cut.jpg", Encoded("JPEG", 64).left(300), "cut.jpg"},
         {"loop.png", {}, "Too many levels of symbolic links"},
         {"fifo", {}, "FIFO"},
     };
