@@ -122,7 +122,8 @@ void TMainForm::CreateCommands() {
                 tr("Save the preview as a PNG, GIF, JPEG or BMP picture"), QKeySequence::UnknownKey,
                 "document-export"),
             &QAction::triggered, this, &TMainForm::SaveasButtonClick);
-    Action("Export")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    // As in Inkscape; Ctrl+E alone moves to the end of a text field on Linux.
+    Action("Export")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     File->addSeparator();
     connect(Add(File, "Quit", tr("&Quit"), tr("Close Tessavane"), QKeySequence::Quit,
                 "application-exit"),
@@ -166,7 +167,7 @@ void TMainForm::DescribeControls() {
     Ui::TMainForm& Ui = *FUi;
     // Mnemonics: the captions stay as they are, with one letter underlined.
     // Each letter once, none of the menus' (F, E, H); Load ... and Save as
-    // Image ... are reached by Ctrl+O and Ctrl+E.
+    // Image ... are reached by Ctrl+O and Ctrl+Shift+E.
     const std::pair<QWidget*, QString> Mnemonics[] = {{Ui.TextGroupBox, tr("&Text")},
                                                       {Ui.FontCaption, tr("F&ont:")},
                                                       {Ui.BoldCheckBox, tr("&Bold")},

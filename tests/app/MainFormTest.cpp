@@ -843,6 +843,11 @@ TEST_F(WindowFiles, TheExportFollowsTheChosenSizeAndScale) {
     };
     Form.Action("Export")->trigger();
     EXPECT_EQ(Asked, 1);
+    // Its shortcut reaches it from the text field too.
+    Form.activateWindow();
+    Ui.TextEdit->setFocus();
+    QTest::keyClick(Ui.TextEdit, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Asked, 2);
 }
 
 TEST_F(MainWindow, APreviewForAHighDensityScreenIsDrawnLarger) {
