@@ -2,16 +2,11 @@
 
 #include "platform/Graphic.h"
 #include "platform/QtFont.h"
+#include "platform/TextRuns.h"
 
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPen>
-#include <QRawFont>
-#include <QTextLayout>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -149,119 +144,6 @@ TSize TCanvas::TextExtent(const UnicodeString& Text) const {
     return TextExtentOf(FFont.LogFont(), Text);
 }
 
-namespace {
-
-// Glyphs filled together in one call. Qt's unsmoothed fill of one path costs,
-// per scan line, with the square of the edges that cross it, so a long text
-// drawn at once costs with the square of its length; in runs of this many
-// glyphs it costs in proportion to it. Texts up to this many glyphs are drawn
-// in one call, as they always were.
-constexpr qsizetype GlyphsPerRun = 48;
-
-// Whether Qt draws text decorations smoothed under this transformation: it
-// does for any rotation but a quarter turn, so that slanted lines keep their width.
-bool SmoothDecorations(const QTransform& Matrix) {
-    if (Matrix.type() < QTransform::TxScale)
-        return false;
-    if (Matrix.type() >= QTransform::TxShear)
-        return true;
-    const auto Quarter = [&Matrix](qreal M11, qreal M12, qreal M21, qreal M22) {
-        return qFuzzyIsNull(Matrix.m11() - M11) && qFuzzyIsNull(Matrix.m12() - M12) &&
-               qFuzzyIsNull(Matrix.m21() - M21) && qFuzzyIsNull(Matrix.m22() - M22);
-    };
-    return !(Quarter(0, 1, -1, 0) || Quarter(-1, 0, 0, -1) || Quarter(0, -1, 1, 0));
-}
-
-// The underline and strike-out of one run of a font, from Left to Right on the
-// baseline, as QPainter draws them under a text item.
-void DrawDecorations(QPainter& Painter, const QRawFont& Face, qreal Left, qreal Right,
-                     qreal Baseline, bool Underline, bool StrikeOut) {
-    if (!Underline && !StrikeOut)
-        return;
-    QPen Pen = Painter.pen();
-    Pen.setStyle(Qt::SolidLine);
-    Pen.setWidthF(Face.lineThickness());
-    Pen.setCapStyle(Qt::FlatCap);
-    Painter.setPen(Pen);
-    const qreal X1 = qFloor(Left), X2 = qFloor(Right);
-    if (Underline) {
-        const qreal Offset = Face.underlinePosition();
-        qreal Adjusted = std::ceil(Offset) + 0.5;
-        if (Offset <= Face.descent())
-            Adjusted = qMin(Adjusted, Face.descent() - qreal(0.5));
-        Painter.drawLine(QLineF(X1, Baseline + Adjusted, X2, Baseline + Adjusted));
-    }
-    if (StrikeOut) {
-        const qreal Y = Baseline - Face.ascent() / 3.;
-        Painter.drawLine(QLineF(X1, Y, X2, Y));
-    }
-}
-
-// Draws String as QPainter::drawText does with its baseline at Origin: shaped
-// once as a whole (kerning, ligatures and fallback fonts as they are), then
-// each run of one font filled a few glyphs at a time and its decorations drawn.
-void DrawInShortRuns(QPainter& Painter, const QFont& Font, QPointF Origin, const QString& String) {
-    QTextLayout Layout(String, Font);
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Option.setTextDirection(Painter.layoutDirection());
-    Layout.setTextOption(Option);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
-    Layout.endLayout();
-    if (!Line.isValid())
-        return;
-    const QPointF Offset(Origin.x(), Origin.y() - Line.ascent());
-    const QList<QGlyphRun> Runs = Line.glyphRuns();
-    qsizetype Glyphs = 0;
-    for (const QGlyphRun& Run : Runs)
-        Glyphs += Run.glyphIndexes().size();
-    if (Glyphs <= GlyphsPerRun) {
-        Painter.drawText(Origin, String);
-        return;
-    }
-
-    // Each run's decorations reach to where the next run begins.
-    std::vector<qreal> Lefts;
-    for (const QGlyphRun& Run : Runs) {
-        qreal Left = Line.horizontalAdvance();
-        for (const QPointF& At : Run.positions())
-            Left = std::min(Left, At.x());
-        Lefts.push_back(Left);
-    }
-    std::vector<qreal> Edges = Lefts;
-    Edges.push_back(Line.horizontalAdvance());
-    std::sort(Edges.begin(), Edges.end());
-
-    const bool Smooth = SmoothDecorations(Painter.transform());
-    for (qsizetype R = 0; R < Runs.size(); ++R) {
-        const QGlyphRun& Run = Runs[R];
-        const QList<quint32> Indexes = Run.glyphIndexes();
-        const QList<QPointF> Positions = Run.positions();
-        for (qsizetype First = 0; First < Indexes.size(); First += GlyphsPerRun) {
-            const qsizetype Count = std::min(GlyphsPerRun, Indexes.size() - First);
-            QGlyphRun Part = Run;
-            Part.setUnderline(false);
-            Part.setStrikeOut(false);
-            Part.setOverline(false);
-            Part.setGlyphIndexes(Indexes.mid(First, Count));
-            Part.setPositions(Positions.mid(First, Count));
-            Painter.drawGlyphRun(Offset, Part);
-        }
-        const qreal Left = Lefts[size_t(R)];
-        const qreal Right = *std::upper_bound(Edges.begin(), Edges.end() - 1, Left);
-        const QPen Pen = Painter.pen();
-        const bool WasSmooth = Painter.testRenderHint(QPainter::Antialiasing);
-        Painter.setRenderHint(QPainter::Antialiasing, WasSmooth || Smooth);
-        DrawDecorations(Painter, Run.rawFont(), Offset.x() + Left, Offset.x() + Right, Origin.y(),
-                        Font.underline(), Font.strikeOut());
-        Painter.setRenderHint(QPainter::Antialiasing, WasSmooth);
-        Painter.setPen(Pen);
-    }
-}
-
-} // namespace
-
 void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     if (!HasSurface() || Text.empty())
         return;
@@ -291,7 +173,7 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     if (Smooth)
         Painter.drawText(QPoint(0, Metrics.ascent()), String);
     else
-        DrawInShortRuns(Painter, Font, QPointF(0, Metrics.ascent()), String);
+        DrawTextInShortRuns(Painter, Font, QPointF(0, Metrics.ascent()), String);
 }
 
 void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic) {
