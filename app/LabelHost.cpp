@@ -54,14 +54,11 @@ bool TLabelHost::Guarded(const std::function<void()>& Step, bool Redraws) {
 void TLabelHost::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
     if (!FFailed && PreviewPicture) {
-        // The label still paints, so its own pixels stay those of the design.
+        // The label is not painted here: its pixels, when asked for, are
+        // painted then (TControl::Surface).
         QImage Picture;
         const qreal Ratio = devicePixelRatioF();
-        const auto Draw = [&] {
-            FControl.PaintControl();
-            Picture = PreviewPicture(Ratio);
-        };
-        if (Guarded(Draw, false) && !Picture.isNull()) {
+        if (Guarded([&] { Picture = PreviewPicture(Ratio); }, false) && !Picture.isNull()) {
             if (Picture.hasAlphaChannel())
                 PaintCheckerboard(Painter, rect());
             Painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -95,8 +95,8 @@ void TMainForm::CreateCommands() {
         &QAction::triggered, this, &TMainForm::LoadButtonClick);
     FRecentMenu = File->addMenu(tr("Open &Recent"));
     FRecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    // Filled as it opens, so designs saved meanwhile are in it.
     connect(FRecentMenu, &QMenu::aboutToShow, this, &TMainForm::FillRecentMenu);
-    FillRecentMenu();
     QMenu* Examples = File->addMenu(tr("E&xamples"));
     Examples->setObjectName(QStringLiteral("ExamplesMenu"));
     const QDir Folder(ExamplesFolder());
@@ -268,7 +268,7 @@ void TMainForm::DescribeControls() {
     }
 }
 
-void TMainForm::RecordChange(QObject* Source) {
+void TMainForm::RecordChange(QObject* Source, const TDesign& Design) {
     if (!FDocument)
         return;
     QString Step = tr("Change Design");
@@ -278,7 +278,7 @@ void TMainForm::RecordChange(QObject* Source) {
         MergeId =
             Source->property("undoMerge").isValid() ? Source->property("undoMerge").toInt() : -1;
     }
-    FDocument->Record(DesignFromControls(), Step, MergeId);
+    FDocument->Record(Design, Step, MergeId);
 }
 
 void TMainForm::UpdateTitle() {
@@ -303,7 +303,8 @@ void TMainForm::FillRecentMenu() {
         Entry->setToolTip(Design);
         connect(Entry, &QAction::triggered, this, [this, Design] { OpenRecent(Design); });
     }
-    FRecentMenu->setEnabled(!Designs.isEmpty());
+    if (Designs.isEmpty())
+        FRecentMenu->addAction(tr("No recent designs"))->setEnabled(false);
 }
 
 void TMainForm::OpenRecent(const QString& FileName) {
@@ -334,10 +335,6 @@ bool TMainForm::MaybeSave() {
 
 void TMainForm::NewDesign() {
     FDocument->Replace(ShowDesign(TDesign{}, {}), tr("New Design"), QString());
-}
-
-bool TMainForm::OpenDesign(const QString& FileName) {
-    return LoadDesign(FileName);
 }
 
 bool TMainForm::Save() {

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -223,35 +224,38 @@ void TMainForm::UpdatePreview(QObject* Source) {
         Source = sender();
     const TUpdatingGuard Updating(FUpdating);
     TEffectLabel& Label = *FPreviewLabel;
+    TDesign Design;
     {
         Label.LockRefresh();
         struct TUnlock {
             TEffectLabel& Label;
             ~TUnlock() { Label.UnlockRefresh(); }
         } Unlock{Label};
-        ControlsToLabel();
+        Design = ControlsToLabel();
     }
     // A design the engine refuses (a text too large to draw) is said under
     // the preview, not in a message box at every key.
     FHost->Guarded([&Label] { Label.RequestRefresh(); }, true);
     if (!FShowing)
-        RecordChange(Source);
+        RecordChange(Source, Design);
 }
 
-TRgbaImage TMainForm::TransparentRgba() const {
-    const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
+TRenderSettings TMainForm::PreviewSettings(int Scale) const {
     TRenderSettings Settings;
     Settings.Width = FPreviewLabel->ClientWidth();
     Settings.Height = FPreviewLabel->ClientHeight();
     Settings.Quality = FPreviewLabel->Effect().Quality();
-    return DrawWithAlpha(DesignFromControls(), Texture.Graphic() ? &Texture : nullptr, Settings);
+    Settings.Scale = Scale;
+    return Settings;
+}
+
+const TPicture* TMainForm::TexturePicture() const {
+    const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
+    return Texture.Graphic() != nullptr ? &Texture : nullptr;
 }
 
 QImage TMainForm::TransparentPicture() {
-    if (!FUi->TransparentCheckBox->isChecked())
-        return {};
-    QImage Picture = PreviewPicture(1);
-    return Picture;
+    return FUi->TransparentCheckBox->isChecked() ? PreviewPicture(1) : QImage();
 }
 
 QImage TMainForm::PreviewPicture(qreal DevicePixelRatio) {
@@ -262,14 +266,8 @@ QImage TMainForm::PreviewPicture(qreal DevicePixelRatio) {
     const TDesign Design = DesignFromControls();
     const QSize Size(FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight());
     if (FPreviewDesign != Design || FPreviewSize != Size || FPreviewScale != Scale) {
-        const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
-        TRenderSettings Settings;
-        Settings.Width = Size.width();
-        Settings.Height = Size.height();
-        Settings.Quality = FPreviewLabel->Effect().Quality();
-        Settings.Scale = Scale;
         TExportPicture Drawn;
-        DrawForExport(Design, Texture.Graphic() ? &Texture : nullptr, Settings, Transparent, Drawn);
+        DrawForExport(Design, TexturePicture(), PreviewSettings(Scale), Transparent, Drawn);
         if (Drawn.HasAlpha)
             FPreviewPicture = QImage(Drawn.Rgba.Pixels.data(), Drawn.Rgba.Width, Drawn.Rgba.Height,
                                      Drawn.Rgba.Width * 4, QImage::Format_RGBA8888)
@@ -289,10 +287,12 @@ void TMainForm::ShowPreviewProblem(const QString& Problem) {
     FPreviewProblem->setVisible(!Problem.isEmpty());
 }
 
-void TMainForm::ControlsToLabel() {
+TDesign TMainForm::ControlsToLabel() {
     // The design the controls hold goes in as the renderer's does, so both
     // show the same pixels.
-    DesignToLabel(DesignFromControls(), *FPreviewLabel);
+    TDesign Design = DesignFromControls();
+    DesignToLabel(Design, *FPreviewLabel);
+    return Design;
 }
 
 void TMainForm::LabelToControls() {
@@ -650,28 +650,27 @@ std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterI
         FUi->TransparentCheckBox->isChecked() && (Format == ifPng || Format == ifGif);
     try {
         if (Choice.Sizing == TExportChoice::esPreview && Choice.Scale == 1) {
-            // The preview as it is: PNG and GIF keep a transparent design's
-            // alpha; JPEG and BMP show it over the panel's colour.
-            if (Alpha)
-                ExportImage(TransparentRgba(), Name, Format);
-            else
+            // The preview as it is: a transparent design with the alpha of the
+            // picture the preview shows; JPEG and BMP show it over the panel's colour.
+            if (Alpha) {
+                const QImage Shown = TransparentPicture();
+                TRgbaImage Rgba(Shown.width(), Shown.height());
+                for (int Y = 0; Y < Shown.height(); ++Y)
+                    std::memcpy(Rgba.Row(Y), Shown.constScanLine(Y), size_t(Shown.width()) * 4);
+                ExportImage(Rgba, Name, Format);
+            } else {
                 ExportImage(FPreviewLabel->DisplayedPixels(), Name, Format, std::nullopt);
+            }
         } else {
-            TRenderSettings Settings{FPreviewLabel->ClientWidth(),
-                                     FPreviewLabel->ClientHeight(),
-                                     FPreviewLabel->Effect().Quality(),
-                                     Choice.Scale,
-                                     {}};
+            TRenderSettings Settings = PreviewSettings(Choice.Scale);
             if (Choice.Sizing == TExportChoice::esCustom) {
                 Settings.Width = Choice.Width;
                 Settings.Height = Choice.Height;
             } else if (Choice.Sizing == TExportChoice::esFit) {
                 Settings.FitMargin = Choice.Margin;
             }
-            const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
             TExportPicture Drawn;
-            DrawForExport(DesignFromControls(), Texture.Graphic() ? &Texture : nullptr, Settings,
-                          Alpha, Drawn);
+            DrawForExport(DesignFromControls(), TexturePicture(), Settings, Alpha, Drawn);
             if (Drawn.HasAlpha)
                 ExportImage(Drawn.Rgba, Name, Format);
             else

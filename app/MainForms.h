@@ -9,7 +9,7 @@
 #include "app/RecentFiles.h"
 #include "controls/EffectLabel.h"
 #include "document/Design.h"
-#include "platform/RgbaImage.h"
+#include "document/DesignRendering.h"
 
 #include <QImage>
 #include <QMessageBox>
@@ -29,6 +29,7 @@ class QMenu;
 class TDesignDocument;
 class TColorSwatch;
 class TLabelHost;
+class TPicture;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -52,9 +53,6 @@ public:
     // The document's commands. Each that would drop unsaved changes asks
     // first (MaybeSave); errors are reported and change nothing.
     void NewDesign();
-    // Opens FileName without asking (the command line, a drop, a recent
-    // design after MaybeSave).
-    bool OpenDesign(const QString& FileName);
     bool Save();
     bool SaveAs();
     // Puts the displayed picture on the clipboard, with its transparency
@@ -143,7 +141,7 @@ private:
     void UpdatePreview(QObject* Source = nullptr);
     // Records the controls' design as one step named after the control that
     // sent the change; typing and spinning in one control merge.
-    void RecordChange(QObject* Source);
+    void RecordChange(QObject* Source, const TDesign& Design);
     // Shows a design in the controls without recording a step; returns what
     // the controls then hold.
     TDesign ShowDesign(const TDesign& Design, const QString& DesignFile);
@@ -155,11 +153,14 @@ private:
     void OpenRecent(const QString& FileName);
     // A dialog's starting folder: the design's own, else the kind's last one.
     QString StartFolder(const QString& Kind, const QString& Current) const;
-    // The transparent design drawn with straight alpha at the label's size.
-    TRgbaImage TransparentRgba() const;
+    // How the preview is drawn outside the label: its size and quality, at a scale.
+    TRenderSettings PreviewSettings(int Scale) const;
+    // The texture picture shown, or null.
+    const TPicture* TexturePicture() const;
     // Says under the preview why it cannot be drawn; an empty text hides it.
     void ShowPreviewProblem(const QString& Problem);
-    void ControlsToLabel();
+    // Returns the design it wrote.
+    TDesign ControlsToLabel();
     void LabelToControls();
     // Enables or disables a swatch, keeping its colour in Tag while disabled.
     static void SetSwatchEnabled(TColorSwatch* Swatch, bool Enabled);

@@ -50,6 +50,6 @@ int main(int argc, char* argv[]) {
     TMainForm Form;
     Form.show();
     if (const QStringList Files = Parser.positionalArguments(); !Files.isEmpty())
-        Form.OpenDesign(Files.constFirst());
+        Form.LoadDesign(Files.constFirst());
     return App.exec();
 }

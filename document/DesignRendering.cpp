@@ -28,43 +28,73 @@ std::unique_ptr<TGraphic> ScaledTexture(const TPicture& Texture, int32_t Scale) 
     return Graphic;
 }
 
+// The window's preview label on a panel of its own, showing a design drawn
+// Scale times larger; Width and Height (already scaled) size it when given.
+class TStagedLabel {
+public:
+    TStagedLabel(const TDesign& Design, TAAQuality Quality, int32_t Scale, int32_t Width = 0,
+                 int32_t Height = 0) {
+        Label.SetParent(&Panel);
+        SetUpPreviewLabel(Label);
+        // The label sits in the panel inside its one-pixel bevel, as in the window.
+        if (Width > 0 && Height > 0)
+            Label.SetBounds(1, 1, Width, Height);
+        Label.Effect().SetQuality(Quality);
+        DesignToLabel(Design, Label, Scale);
+    }
+    ~TStagedLabel() { Label.SetParent(nullptr); }
+    TStagedLabel(const TStagedLabel&) = delete;
+    TStagedLabel& operator=(const TStagedLabel&) = delete;
+
+    TPanelSurface Panel;
+    TEffectLabel Label;
+};
+
 // Draws on a label of the given size (already scaled).
 void DrawAtSize(const TDesign& Design, const TPicture* Texture, TAAQuality Quality, int32_t Scale,
                 int32_t Width, int32_t Height, const std::function<void(const TBitmap&)>& Use) {
-    TPanelSurface Panel;
-    TEffectLabel Label;
-    Label.SetParent(&Panel);
-    SetUpPreviewLabel(Label);
-    // The label sits in the panel inside its one-pixel bevel, as in the window.
-    Label.SetBounds(1, 1, Width, Height);
-    Label.Effect().SetQuality(Quality);
-    DesignToLabel(Design, Label, Scale);
+    TStagedLabel Staged(Design, Quality, Scale, Width, Height);
+    TPicture& Picture = Staged.Label.Effect().FontEffect().Texture().Picture();
     if (Texture != nullptr && Texture->Graphic() != nullptr) {
         if (Scale == 1)
-            Label.Effect().FontEffect().Texture().Picture().Assign(Texture);
+            Picture.Assign(Texture);
         else
-            Label.Effect().FontEffect().Texture().Picture().SetGraphic(
-                ScaledTexture(*Texture, Scale).get());
+            Picture.SetGraphic(ScaledTexture(*Texture, Scale).get());
     }
-    Use(Label.DisplayedPixels());
-    Label.SetParent(nullptr);
+    Use(Staged.Label.DisplayedPixels());
+}
+
+// Draws the design opaque over black and over white, both from the current
+// random sequence; the generator is left where it was, and the seed after one
+// drawing is returned.
+uint32_t DrawOverBlackAndWhite(const TDesign& Design, const TPicture* Texture, TAAQuality Quality,
+                               int32_t Scale, int32_t Width, int32_t Height, TBitmap& OverBlack,
+                               TBitmap& OverWhite) {
+    TDesign Opaque = Design;
+    Opaque.Transparent = false;
+    const uint32_t Seed = RandSeed();
+    uint32_t After = Seed;
+    for (const auto& [Background, Into] :
+         {std::pair<TColor, TBitmap*>{clBlack, &OverBlack}, {clWhite, &OverWhite}}) {
+        SetRandSeed(Seed);
+        Opaque.BackgroundColor = Background;
+        DrawAtSize(Opaque, Texture, Quality, Scale, Width, Height,
+                   [Into](const TBitmap& Shown) { Into->Assign(&Shown); });
+        After = RandSeed();
+    }
+    SetRandSeed(Seed);
+    return After;
 }
 
 // The size the drawer gives the text, shadow and rotation included.
 TSize TextBox(const TDesign& Design, TAAQuality Quality, int32_t Scale) {
-    TPanelSurface Panel;
-    TEffectLabel Label;
-    Label.SetParent(&Panel);
-    SetUpPreviewLabel(Label);
-    Label.Effect().SetQuality(Quality);
-    DesignToLabel(Design, Label, Scale);
+    TStagedLabel Staged(Design, Quality, Scale);
     TBitmap Probe;
-    Probe.Canvas().Font().Assign(&Label.Font());
-    TEffectDrawer& Drawer = Label.Drawer();
+    Probe.Canvas().Font().Assign(&Staged.Label.Font());
+    TEffectDrawer& Drawer = Staged.Label.Drawer();
     Drawer.SetCanvas(&Probe.Canvas());
-    const TSize Box = Drawer.TextExtent(Label.Caption());
+    const TSize Box = Drawer.TextExtent(Staged.Label.Caption());
     Drawer.SetCanvas(nullptr);
-    Label.SetParent(nullptr);
     return Box;
 }
 
@@ -78,18 +108,15 @@ void CropInto(const TBitmap& Source, const TRect& Area, TColor Fill, TBitmap& Re
     Result.Canvas().BlockCopy(0, 0, Source.Canvas(), Area);
 }
 
+// Area of Source; parts outside it are clear.
 TRgbaImage Cropped(const TRgbaImage& Source, const TRect& Area) {
     TRgbaImage Result(Area.Right - Area.Left, Area.Bottom - Area.Top);
-    for (int32_t Y = 0; Y < Result.Height; ++Y) {
-        const int32_t From = Area.Top + Y;
-        if (From < 0 || From >= Source.Height)
-            continue;
-        for (int32_t X = 0; X < Result.Width; ++X) {
-            const int32_t Column = Area.Left + X;
-            if (Column >= 0 && Column < Source.Width)
-                std::copy_n(Source.Row(From) + Column * 4, 4, Result.Row(Y) + X * 4);
-        }
-    }
+    const int32_t First = std::max(Area.Left, 0), Last = std::min(Area.Right, Source.Width);
+    if (First >= Last)
+        return Result;
+    for (int32_t Y = std::max(Area.Top, 0); Y < std::min(Area.Bottom, Source.Height); ++Y)
+        std::copy_n(Source.Row(Y) + First * 4, (Last - First) * 4,
+                    Result.Row(Y - Area.Top) + (First - Area.Left) * 4);
     return Result;
 }
 
@@ -104,17 +131,11 @@ void DrawDesign(const TDesign& Design, const TPicture* Texture, const TRenderSet
 
 TRgbaImage DrawWithAlpha(const TDesign& Design, const TPicture* Texture,
                          const TRenderSettings& Settings) {
-    TDesign Opaque = Design;
-    Opaque.Transparent = false;
-    const uint32_t Seed = RandSeed();
+    const int32_t Scale = ScaleOf(Settings);
     TBitmap OverBlack, OverWhite;
-    Opaque.BackgroundColor = clBlack;
-    DrawDesign(Opaque, Texture, Settings, [&](const TBitmap& Shown) { OverBlack.Assign(&Shown); });
-    const uint32_t After = RandSeed();
-    SetRandSeed(Seed);
-    Opaque.BackgroundColor = clWhite;
-    DrawDesign(Opaque, Texture, Settings, [&](const TBitmap& Shown) { OverWhite.Assign(&Shown); });
-    SetRandSeed(After);
+    SetRandSeed(DrawOverBlackAndWhite(Design, Texture, Settings.Quality, Scale,
+                                      Settings.Width * Scale, Settings.Height * Scale, OverBlack,
+                                      OverWhite));
     return StraightAlpha(OverBlack, OverWhite);
 }
 
@@ -137,27 +158,14 @@ void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRender
     const int32_t Margin = std::max(*Settings.FitMargin, 0) * Scale;
     const TSize Box = TextBox(Design, Settings.Quality, Scale);
     const int32_t Pad = 8 + 2 * Scale * Scale + std::min(Design.Spray * Scale, 255);
-    TRenderSettings Room = Settings;
-    Room.Scale = 1; // the label's size below is already scaled
-    Room.Width = std::max(Box.cx, 1) + 2 * Pad;
-    Room.Height = std::max(Box.cy, 1) + 2 * Pad;
-    if (int64_t(Room.Width) * Room.Height > (int64_t(1) << 26))
+    const int32_t Width = std::max(Box.cx, 1) + 2 * Pad;
+    const int32_t Height = std::max(Box.cy, 1) + 2 * Pad;
+    if (int64_t(Width) * Height > (int64_t(1) << 26))
         throw EInvalidGraphicOperation("the text is too large to fit a picture to it");
 
-    TDesign Opaque = Design;
-    Opaque.Transparent = false;
-    const uint32_t Seed = RandSeed();
     TBitmap OverBlack, OverWhite;
-    const auto Draw = [&](const TDesign& Which, TBitmap& Into) {
-        SetRandSeed(Seed);
-        DrawAtSize(Which, Texture, Settings.Quality, Scale, Room.Width, Room.Height,
-                   [&](const TBitmap& Shown) { Into.Assign(&Shown); });
-    };
-    Opaque.BackgroundColor = clBlack;
-    Draw(Opaque, OverBlack);
-    Opaque.BackgroundColor = clWhite;
-    Draw(Opaque, OverWhite);
-    const uint32_t After = RandSeed();
+    const uint32_t After = DrawOverBlackAndWhite(Design, Texture, Settings.Quality, Scale, Width,
+                                                 Height, OverBlack, OverWhite);
     const TRgbaImage Rgba = StraightAlpha(OverBlack, OverWhite);
 
     int32_t Left = Rgba.Width, Top = Rgba.Height, Right = 0, Bottom = 0;
@@ -182,10 +190,12 @@ void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRender
     if (WantAlpha) {
         Result.Rgba = Cropped(Rgba, Area);
     } else {
-        TBitmap Shown;
-        Draw(Design, Shown);
-        CropInto(Shown, Area, Design.Transparent ? clBtnFace : Design.BackgroundColor,
-                 Result.Opaque);
+        // The design itself, from the same random sequence as the two above.
+        DrawAtSize(
+            Design, Texture, Settings.Quality, Scale, Width, Height, [&](const TBitmap& Shown) {
+                CropInto(Shown, Area, Design.Transparent ? clBtnFace : Design.BackgroundColor,
+                         Result.Opaque);
+            });
     }
     SetRandSeed(After);
 }
@@ -209,6 +219,10 @@ TRgbaImage StraightAlpha(const TBitmap& OverBlack, const TBitmap& OverWhite) {
             Out[3] = uint8_t(Alpha);
             if (Alpha == 0) {
                 Out[0] = Out[1] = Out[2] = 0;
+                continue;
+            }
+            if (Alpha == 255) {
+                Out[0] = Black[2], Out[1] = Black[1], Out[2] = Black[0];
                 continue;
             }
             // Over black the drawing is the colour times alpha: undo that, rounded.

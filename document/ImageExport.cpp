@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <functional>
+
 UnicodeString ImageExtension(TImageFormat Format) {
     switch (Format) {
     case ifPng:
@@ -73,15 +75,24 @@ std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
     return {};
 }
 
-void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFormat Format,
-                 std::optional<TColor> Transparent) {
+namespace {
+
+// Writes what Encode gives; an encoder's failure is one to create the file.
+void WriteEncoded(const UnicodeString& FileName, const std::function<std::string()>& Encode) {
     std::string Bytes;
     try {
-        Bytes = EncodeImage(Pixels, Format, Transparent);
+        Bytes = Encode();
     } catch (const Exception& Error) {
         throw EFCreateError("Cannot create file \"" + ToUtf8(FileName) + "\". " + Error.Message());
     }
     WriteFileAtomically(FileName, Bytes);
+}
+
+} // namespace
+
+void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFormat Format,
+                 std::optional<TColor> Transparent) {
+    WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format, Transparent); });
 }
 
 std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format) {
@@ -98,11 +109,5 @@ std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format) {
 }
 
 void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImageFormat Format) {
-    std::string Bytes;
-    try {
-        Bytes = EncodeImage(Pixels, Format);
-    } catch (const Exception& Error) {
-        throw EFCreateError("Cannot create file \"" + ToUtf8(FileName) + "\". " + Error.Message());
-    }
-    WriteFileAtomically(FileName, Bytes);
+    WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format); });
 }

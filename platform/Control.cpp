@@ -104,7 +104,7 @@ void TControl::PaintControl() {
 }
 
 const TBitmap& TControl::Surface() {
-    if (!FPainted || FSurface.Width() != FWidth || FSurface.Height() != FHeight)
+    if (!FPainted || FInvalid || FSurface.Width() != FWidth || FSurface.Height() != FHeight)
         PaintControl();
     return FSurface;
 }

@@ -92,8 +92,8 @@ public:
     // The paint cycle: the parent paints what lies under the control on its
     // surface, then the control's Paint draws over it.
     void PaintControl();
-    // What the last paint showed; painted first if the control never was, or
-    // has been resized since.
+    // What the control shows now: painted first if it never was, or has been
+    // invalidated or resized since its last paint.
     const TBitmap& Surface();
 
     // Sends a notification to WndProc.

@@ -55,4 +55,11 @@ public:
 class EFOpenError : public Exception {
 public:
     using Exception::Exception;
+    EFOpenError(const std::string& Message, std::string Reason)
+        : Exception(Message), FReason(std::move(Reason)) {}
+    // Why, without the file's name, as a clause ("it is a folder").
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
 };

@@ -68,22 +68,6 @@ private:
     QStringList FNotes;
 };
 
-QByteArray ReadPictureBytes(const QString& Name) {
-    if (const std::string Problem = RegularFileProblem(Name.toStdU16String()); !Problem.empty())
-        Refuse(Name, QString::fromStdString(Problem));
-    QFile File(Name);
-    if (!File.open(QIODevice::ReadOnly))
-        Refuse(Name, File.errorString());
-    if (File.size() > MaxPictureBytes)
-        Refuse(Name, QStringLiteral("the file is larger than %1 MB").arg(MaxPictureBytes >> 20));
-    const QByteArray Bytes = File.read(MaxPictureBytes + 1);
-    if (File.error() != QFileDevice::NoError)
-        Refuse(Name, File.errorString());
-    if (Bytes.size() > MaxPictureBytes)
-        Refuse(Name, QStringLiteral("the file is larger than %1 MB").arg(MaxPictureBytes >> 20));
-    return Bytes;
-}
-
 } // namespace
 
 TPicture::TPicture() = default;
@@ -125,14 +109,20 @@ void TPicture::Assign(const TPersistent* Source) {
 
 void TPicture::LoadFromFile(const UnicodeString& FileName) {
     const QString Name = ToQString(FileName);
-    Decode(Name, ReadPictureBytes(Name));
+    std::string Bytes;
+    try {
+        Bytes = ReadWholeFile(FileName, MaxPictureBytes);
+    } catch (const EFOpenError& Error) {
+        Refuse(Name, QString::fromStdString(Error.Reason()));
+    }
+    Decode(Name, QByteArray::fromRawData(Bytes.data(), qsizetype(Bytes.size())));
 }
 
 void TPicture::LoadFromData(const UnicodeString& Name, std::string_view Data) {
     if (qint64(Data.size()) > MaxPictureBytes)
         Refuse(ToQString(Name),
                QStringLiteral("the file is larger than %1 MB").arg(MaxPictureBytes >> 20));
-    Decode(ToQString(Name), QByteArray(Data.data(), qsizetype(Data.size())));
+    Decode(ToQString(Name), QByteArray::fromRawData(Data.data(), qsizetype(Data.size())));
 }
 
 void TPicture::Decode(const QString& Name, QByteArray Bytes) {

@@ -58,7 +58,7 @@ QString KindOf(mode_t Mode) {
 QString Sentence(QString Text) {
     if (!Text.isEmpty())
         Text[0] = Text[0].toUpper();
-    return Text + QLatin1Char('.');
+    return Text.endsWith(QLatin1Char('.')) ? Text : Text + QLatin1Char('.');
 }
 
 } // namespace
@@ -125,15 +125,16 @@ std::string ReadWholeFile(const UnicodeString& FileName, int64_t MaxBytes) {
     const QString Name = ToQString(FileName);
     const auto Refuse = [&Name](const QString& Reason) {
         throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(Name, Reason).toStdString());
+            QStringLiteral("Cannot open file \"%1\". %2").arg(Name, Sentence(Reason)).toStdString(),
+            Reason.toStdString());
     };
     if (const std::string Problem = RegularFileProblem(FileName); !Problem.empty())
-        Refuse(Sentence(QString::fromStdString(Problem)));
+        Refuse(QString::fromStdString(Problem));
     QFile File(Name);
     if (!File.open(QIODevice::ReadOnly))
         Refuse(File.errorString());
     if (File.size() > MaxBytes)
-        Refuse(QStringLiteral("It is too large (%1 bytes; at most %2 are read).")
+        Refuse(QStringLiteral("it is too large (%1 bytes; at most %2 are read)")
                    .arg(File.size())
                    .arg(MaxBytes));
     // Read at most one byte past the limit, in case the file grew meanwhile.
@@ -142,6 +143,6 @@ std::string ReadWholeFile(const UnicodeString& FileName, int64_t MaxBytes) {
     if (File.error() != QFileDevice::NoError)
         Refuse(File.errorString());
     if (Bytes.size() > MaxBytes)
-        Refuse(QStringLiteral("It is too large (at most %1 bytes are read).").arg(MaxBytes));
+        Refuse(QStringLiteral("it is too large (at most %1 bytes are read)").arg(MaxBytes));
     return std::string(Bytes.constData(), size_t(Bytes.size()));
 }
