@@ -74,10 +74,11 @@ uint32_t DrawOverBlackAndWhite(const TDesign& Design, const TPicture* Texture, T
     Opaque.Transparent = false;
     const uint32_t Seed = RandSeed();
     uint32_t After = Seed;
-    for (const auto& [Background, Into] :
+    for (const auto& [Background, Target] :
          {std::pair<TColor, TBitmap*>{clBlack, &OverBlack}, {clWhite, &OverWhite}}) {
         SetRandSeed(Seed);
         Opaque.BackgroundColor = Background;
+        TBitmap* Into = Target;
         DrawAtSize(Opaque, Texture, Quality, Scale, Width, Height,
                    [Into](const TBitmap& Shown) { Into->Assign(&Shown); });
         After = RandSeed();
