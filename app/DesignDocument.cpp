@@ -6,7 +6,10 @@
 #include <utility>
 
 // One step: the whole design before and after. A design is a few dozen values,
-// so whole snapshots are simpler than per-control commands and exact.
+// so whole snapshots are simpler than per-control commands and exact. A load
+// or New also changes the design's file, and undoing it gives the earlier file
+// back with the earlier design, so that Save never writes one design into the
+// file of another.
 class TDesignStep : public QUndoCommand {
 public:
     TDesignStep(TDesignDocument& Document, TDesign Before, TDesign After, const QString& Text,
@@ -14,12 +17,18 @@ public:
         : QUndoCommand(Text), FDocument(Document), FBefore(std::move(Before)),
           FAfter(std::move(After)), FMergeId(MergeId) {}
 
+    void SetFiles(const QString& Before, const QString& After) {
+        FSwapsFile = true;
+        FFileBefore = Before;
+        FFileAfter = After;
+    }
+
     int id() const override { return FMergeId; }
-    void undo() override { FDocument.Apply(FBefore); }
+    void undo() override { Show(FBefore, FFileBefore); }
     void redo() override {
         // The window already shows the change when it is pushed.
         if (!std::exchange(FFirst, false))
-            FDocument.Apply(FAfter);
+            Show(FAfter, FFileAfter);
     }
     bool mergeWith(const QUndoCommand* Other) override {
         if (Other->id() != id())
@@ -31,11 +40,20 @@ public:
     }
 
 private:
+    void Show(const TDesign& Design, const QString& FileName) {
+        if (FSwapsFile)
+            FDocument.SetFileName(FileName);
+        FDocument.Apply(Design);
+    }
+
     TDesignDocument& FDocument;
     TDesign FBefore;
     TDesign FAfter;
     int FMergeId;
     bool FFirst = true;
+    bool FSwapsFile = false;
+    QString FFileBefore;
+    QString FFileAfter;
 };
 
 TDesignDocument::TDesignDocument(const TDesign& Shown, QObject* Parent)
@@ -66,12 +84,18 @@ void TDesignDocument::Record(const TDesign& Design, const QString& Step, int Mer
 
 void TDesignDocument::Replace(const TDesign& Design, const QString& Step, const QString& FileName) {
     TDesign Before = std::exchange(FCurrent, Design);
-    FUndo.push(new TDesignStep(*this, std::move(Before), Design, Step, -1));
+    auto* Load = new TDesignStep(*this, std::move(Before), Design, Step, -1);
+    Load->SetFiles(FFileName, FileName);
+    FUndo.push(Load);
     MarkSaved(FileName);
 }
 
 void TDesignDocument::MarkSaved(const QString& FileName) {
     FUndo.setClean();
+    SetFileName(FileName);
+}
+
+void TDesignDocument::SetFileName(const QString& FileName) {
     if (FileName != FFileName) {
         FFileName = FileName;
         emit FileNameChanged(FFileName);

@@ -35,7 +35,8 @@ public:
     // or while a step is being undone or redone.
     void Record(const TDesign& Design, const QString& Step, int MergeId = -1);
     // The window now holds a design loaded from FileName (empty for New): one
-    // step, and the document is clean.
+    // step, and the document is clean. Undoing it gives back the design and
+    // the file before.
     void Replace(const TDesign& Design, const QString& Step, const QString& FileName);
     // The design was saved as FileName.
     void MarkSaved(const QString& FileName);
@@ -47,6 +48,7 @@ signals:
 private:
     friend class TDesignStep;
     void Apply(const TDesign& Design);
+    void SetFileName(const QString& FileName);
 
     QUndoStack FUndo;
     TDesign FCurrent;

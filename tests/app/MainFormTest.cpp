@@ -567,6 +567,30 @@ TEST_F(WindowFiles, ALoadAndNewAreStepsThatUndoReverts) {
     EXPECT_EQ(Form.windowTitle(), "Untitled[*] \u2014 Tessavane");
     Form.Action("Undo")->trigger();
     EXPECT_EQ(Form.DesignFromControls(), Sunset);
+    EXPECT_EQ(Form.windowTitle(), "sunset.tvn[*] \u2014 Tessavane");
+}
+
+// Opened the wrong file, undone, saved: the save goes to the earlier design's
+// own file and the opened one is left as it was.
+TEST_F(WindowFiles, UndoingALoadGivesBackTheEarlierFile) {
+    const auto ReadAll = [](const QString& Name) {
+        QFile File(Name);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    };
+    Show();
+    Ui.TextEdit->setText("Mine");
+    ASSERT_TRUE(Form.SaveDesign(Path("mine.tvn")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TV_SOURCE_DIR "/examples/sunset.tvn"), Path("other.tvn")));
+    const QByteArray Other = ReadAll(Path("other.tvn"));
+    ASSERT_TRUE(Form.LoadDesign(Path("other.tvn")));
+
+    Form.Action("Undo")->trigger();
+    EXPECT_EQ(Form.Document().FileName(), Path("mine.tvn"));
+    EXPECT_EQ(Form.windowTitle(), "mine.tvn[*] \u2014 Tessavane");
+    Ui.TextEdit->setText("Mine, later");
+    ASSERT_TRUE(Form.Save());
+    EXPECT_EQ(ReadAll(Path("other.tvn")), Other);
+    EXPECT_TRUE(ReadAll(Path("mine.tvn")).contains("Mine, later"));
 }
 
 TEST_F(WindowFiles, CtrlZInTheTextEditUndoesTheDesign) {
