@@ -1,6 +1,7 @@
 #include "app/DesignDocument.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QUndoCommand>
 
 #include <utility>
@@ -67,11 +68,7 @@ QString TDesignDocument::DisplayName() const {
 }
 
 void TDesignDocument::Apply(const TDesign& Design) {
-    FApplying = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } Done{FApplying};
+    const QScopedValueRollback<bool> Applying(FApplying, true);
     FCurrent = Show ? Show(Design) : Design;
 }
 

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -400,9 +401,8 @@ void TMainForm::dropEvent(QDropEvent* Event) {
     // nothing at all when the picture cannot be read.
     const bool WasOn = FUi->TextureCheckBox->isChecked();
     const auto SwitchTexture = [this](bool On) {
-        FShowing = true;
+        const QScopedValueRollback<bool> Showing(FShowing, true);
         FUi->TextureCheckBox->setChecked(On);
-        FShowing = false;
     };
     SwitchTexture(true);
     if (!LoadTexturePicture(File) && !WasOn)

@@ -646,8 +646,7 @@ std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterI
                                             const TExportChoice& Choice) {
     const auto Format = TImageFormat(std::clamp(FilterIndex, 1, 4) - 1);
     const UnicodeString Name = MatchExtension(FileName.toStdU16String(), Format);
-    const bool Alpha =
-        FUi->TransparentCheckBox->isChecked() && (Format == ifPng || Format == ifGif);
+    const bool Alpha = FUi->TransparentCheckBox->isChecked() && KeepsAlpha(Format);
     try {
         if (Choice.Sizing == TExportChoice::esPreview && Choice.Scale == 1) {
             // The preview as it is: a transparent design with the alpha of the
@@ -671,10 +670,7 @@ std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterI
             }
             TExportPicture Drawn;
             DrawForExport(DesignFromControls(), TexturePicture(), Settings, Alpha, Drawn);
-            if (Drawn.HasAlpha)
-                ExportImage(Drawn.Rgba, Name, Format);
-            else
-                ExportImage(Drawn.Opaque, Name, Format, std::nullopt);
+            ExportImage(Drawn, Name, Format);
         }
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));

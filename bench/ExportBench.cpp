@@ -23,8 +23,7 @@ void Export(benchmark::State& State, bool Alpha, std::optional<int32_t> Fit) {
     for (auto _ : State) {
         TExportPicture Drawn;
         DrawForExport(Design, nullptr, Settings, Alpha, Drawn);
-        const std::string Bytes =
-            Alpha ? EncodeImage(Drawn.Rgba, ifPng) : EncodeImage(Drawn.Opaque, ifPng, std::nullopt);
+        const std::string Bytes = EncodeImage(Drawn, ifPng);
         benchmark::DoNotOptimize(Bytes.data());
     }
 }

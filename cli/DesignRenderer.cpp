@@ -56,8 +56,7 @@ std::string TDesignRenderer::Render(const TDesign& Design, const QString& Design
     const auto Picture = Texture(Design, DesignFile);
     // A transparent design is written with real alpha where the format has it.
     TExportPicture Drawn;
-    DrawForExport(Design, Picture.get(), Settings(),
-                  Design.Transparent && (Format == ifPng || Format == ifGif), Drawn);
-    return Drawn.HasAlpha ? EncodeImage(Drawn.Rgba, Format)
-                          : EncodeImage(Drawn.Opaque, Format, std::nullopt);
+    DrawForExport(Design, Picture.get(), Settings(), Design.Transparent && KeepsAlpha(Format),
+                  Drawn);
+    return EncodeImage(Drawn, Format);
 }

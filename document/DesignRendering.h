@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/Design.h"
+#include "document/ImageExport.h"
 #include "engine/Quality.h"
 #include "platform/Bitmap.h"
 #include "platform/RgbaImage.h"
@@ -24,14 +25,6 @@ struct TRenderSettings {
     // and its shadow change, plus this margin on each side (at scale 1;
     // it grows with the scale too); Width and Height are then not used.
     std::optional<int32_t> FitMargin;
-};
-
-// What an export writes: the opaque picture, or for a transparent design in
-// a format with alpha, the picture with straight alpha.
-struct TExportPicture {
-    TBitmap Opaque;
-    TRgbaImage Rgba;
-    bool HasAlpha = false;
 };
 
 // Draws Design as the window's preview shows it, with Texture as its picture

@@ -23,6 +23,10 @@ UnicodeString ImageExtension(TImageFormat Format) {
     return u".png";
 }
 
+bool KeepsAlpha(TImageFormat Format) {
+    return Format == ifPng || Format == ifGif;
+}
+
 namespace {
 
 // The extension of the last part of the path, with its dot; empty when none.
@@ -110,4 +114,14 @@ std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format) {
 
 void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImageFormat Format) {
     WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format); });
+}
+
+std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format) {
+    return Picture.HasAlpha ? EncodeImage(Picture.Rgba, Format)
+                            : EncodeImage(Picture.Opaque, Format, std::nullopt);
+}
+
+void ExportImage(const TExportPicture& Picture, const UnicodeString& FileName,
+                 TImageFormat Format) {
+    WriteEncoded(FileName, [&] { return EncodeImage(Picture, Format); });
 }

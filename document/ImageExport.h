@@ -2,6 +2,7 @@
 // displayed pixels as PNG, GIF, JPEG or BMP.
 #pragma once
 
+#include "platform/Bitmap.h"
 #include "platform/Color.h"
 #include "platform/RgbaImage.h"
 #include "platform/Types.h"
@@ -9,13 +10,21 @@
 #include <optional>
 #include <string>
 
-class TBitmap;
-
 // In the order of the save dialog's filter (index 1 to 4).
 enum TImageFormat : uint8_t { ifPng, ifGif, ifJpeg, ifBmp };
 
+// What an export writes: the opaque picture, or for a transparent design in
+// a format with alpha, the picture with straight alpha.
+struct TExportPicture {
+    TBitmap Opaque;
+    TRgbaImage Rgba;
+    bool HasAlpha = false;
+};
+
 // ".png", ".gif", ".jpg", ".bmp".
 UnicodeString ImageExtension(TImageFormat Format);
+// Whether the format keeps a transparent design's alpha: PNG and GIF do.
+bool KeepsAlpha(TImageFormat Format);
 // The format a file-name extension names (case ignored; ".jpeg" is JPEG).
 std::optional<TImageFormat> FormatOfFileName(const UnicodeString& FileName);
 
@@ -37,3 +46,7 @@ void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImage
 // <reason>") and leaves any old file as it was when that fails.
 void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFormat Format,
                  std::optional<TColor> Transparent);
+
+// An export's picture: with its alpha when it has one, else opaque.
+std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format);
+void ExportImage(const TExportPicture& Picture, const UnicodeString& FileName, TImageFormat Format);

@@ -25,10 +25,6 @@ std::unique_ptr<uint8_t[]> TTextMask::CopyBuffer() const {
     return Copy;
 }
 
-void TTextMask::Outline() {
-    Outline(1);
-}
-
 void TTextMask::Outline(int32_t Reach) {
     const int32_t R = std::max(Reach, 1);
     if (FWidth <= 2 * R || FHeight <= 2 * R)

@@ -57,11 +57,10 @@ public:
     const uint8_t* ScanLineOf(int32_t Row, const uint8_t* Data) const;
 
     // Filters: they reshape the coverage in place, never the size.
-    // Each interior pixel becomes the strength of the local change of coverage.
-    void Outline();
-    // The outline of a picture drawn Reach times larger: differences across
-    // Reach pixels instead of one (Reach 1 is Outline()).
-    void Outline(int32_t Reach);
+    // Each interior pixel becomes the strength of the local change of
+    // coverage, measured across Reach pixels: 1 at the designed size, more
+    // for a picture drawn that many times larger.
+    void Outline(int32_t Reach = 1);
     // Each pixel moves towards the mean of its clamped 5 x 5 neighbourhood.
     void Blur(uint8_t Strength);
     // The blur of a picture drawn larger: the 5 x 5 mean taken Passes times

@@ -62,6 +62,11 @@ void DrawDecorations(QPainter& Painter, const QRawFont& Face, qreal Left, qreal 
 
 void DrawTextInShortRuns(QPainter& Painter, const QFont& Font, QPointF Origin,
                          const QString& String) {
+    // Fewer characters than a run's glyphs: no need to shape it to know.
+    if (String.size() <= GlyphsPerRun) {
+        Painter.drawText(Origin, String);
+        return;
+    }
     QTextLayout Layout(String, Font);
     QTextOption Option;
     Option.setWrapMode(QTextOption::NoWrap);
