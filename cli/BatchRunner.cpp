@@ -1,6 +1,7 @@
 #include "cli/BatchRunner.h"
 
 #include "cli/DesignRenderer.h"
+#include "cli/Interruption.h"
 #include "document/Design.h"
 #include "engine/Random.h"
 #include "platform/Exceptions.h"
@@ -38,19 +39,35 @@ int TBatchRunner::AvailableCores() {
 
 std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item) const {
     const QString Prefix = Item.Design.isEmpty() ? QString() : Item.Design + QStringLiteral(": ");
-    if (Item.Refusal)
-        return Prefix + *Item.Refusal;
+    std::optional<QString> Failure;
+    if (Item.Refusal) {
+        Failure = Prefix + *Item.Refusal;
+        TInterruption::Finished();
+        return Failure;
+    }
+    std::string Bytes;
     try {
         // Each design's noise and spray start afresh, as when rendered alone.
         SetRandSeed(0);
         const TDesignRenderer Renderer(FOptions);
         const TDesign Design = Renderer.WithOverrides(
             Item.Design.isEmpty() ? TDesign{} : TDesign::Load(Item.Design.toStdU16String()));
-        Write(Item.Output, Renderer.Render(Design, Item.Design, FOptions.FormatFor(Item.Output)));
+        Bytes = Renderer.Render(Design, Item.Design, FOptions.FormatFor(Item.Output));
     } catch (const std::exception& Error) {
+        TInterruption::Finished();
         return Prefix + QString::fromUtf8(Error.what());
     }
-    return std::nullopt;
+    // A signal that ends the process waits for this write, and is counted with it.
+    const TInterruption::TWriting Writing;
+    if (!Writing.Allowed())
+        return std::nullopt;
+    try {
+        Write(Item.Output, Bytes);
+    } catch (const std::exception& Error) {
+        Failure = Prefix + QString::fromUtf8(Error.what());
+    }
+    TInterruption::Finished();
+    return Failure;
 }
 
 size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,

@@ -37,7 +37,8 @@ TRenderSettings TDesignRenderer::Settings() const {
 
 std::unique_ptr<TPicture> TDesignRenderer::Texture(const TDesign& Design,
                                                    const QString& DesignFile) const {
-    if (Design.Image.empty())
+    // A picture the design does not draw is not read: it may be missing.
+    if (!Design.Texture || Design.Image.empty())
         return nullptr;
     auto Picture = std::make_unique<TPicture>();
     Picture->LoadFromFile(ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));

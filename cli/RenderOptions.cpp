@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -229,5 +230,7 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                   .arg(Options.Output));
     if (ToFolder && Options.Designs.isEmpty())
         Usage(QStringLiteral("--output-dir needs design files"));
+    if (ToFolder && QFileInfo::exists(Options.OutputDir) && !QFileInfo(Options.OutputDir).isDir())
+        Usage(QStringLiteral("--output-dir: '%1' is a file, not a folder").arg(Options.OutputDir));
     return Options;
 }

@@ -1,16 +1,17 @@
 // tessavane-render: renders designs without a display.
 #include "cli/BatchRunner.h"
+#include "cli/DesignRenderer.h"
+#include "cli/Interruption.h"
+#include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
 #include "document/Design.h"
+#include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,8 +20,6 @@ namespace {
 constexpr int UsageFailure = 2;
 constexpr int RenderFailure = 1;
 constexpr int Interrupted = 130;
-
-std::atomic<bool> Stopping{false};
 
 void Complain(const QString& Message) {
     std::fprintf(stderr, "tessavane-render: %s\n", Message.toLocal8Bit().constData());
@@ -39,6 +38,21 @@ QString OutputFor(const TRenderOptions& Options, const QString& DesignFile) {
     const QString Extension =
         QString::fromStdU16String(ImageExtension(Options.Format.value_or(ifPng)));
     return QDir(Options.OutputDir).filePath(QFileInfo(DesignFile).completeBaseName() + Extension);
+}
+
+// The files rendering DesignFile reads: the design, and the texture picture
+// it draws. A design that cannot be read names itself only; its render fails.
+QStringList InputsOf(const QString& DesignFile, const TRenderOptions& Options) {
+    QStringList Inputs{DesignFile};
+    try {
+        const TDesign Design =
+            TDesignRenderer(Options).WithOverrides(TDesign::Load(DesignFile.toStdU16String()));
+        if (Design.Texture && !Design.Image.empty())
+            Inputs << QString::fromStdU16String(
+                ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));
+    } catch (const std::exception&) {
+    }
+    return Inputs;
 }
 
 // Qt's own notes (a missing runtime folder and the like) are no business of a
@@ -82,29 +96,22 @@ int main(int argc, char* argv[]) {
         Designs = Shard;
     }
 
-    // Which design each output of a batch belongs to: a later design of the
-    // same name fails rather than overwrite an earlier one's picture.
+    // Every file the run reads is known before any output is claimed, so that
+    // no design's picture overwrites another design or its texture.
+    TOutputClaims Claims;
+    for (const QString& DesignFile : Designs)
+        if (!DesignFile.isEmpty())
+            for (const QString& Input : InputsOf(DesignFile, Options))
+                Claims.AddInput(Input);
     std::vector<TBatchItem> Items;
-    QHash<QString, QString> Claimed;
     for (const QString& DesignFile : Designs) {
         TBatchItem Item{DesignFile, OutputFor(Options, DesignFile), std::nullopt};
-        if (Item.Output != QLatin1String("-")) {
-            const QString Key = QFileInfo(Item.Output).absoluteFilePath();
-            if (const auto Earlier = Claimed.constFind(Key); Earlier != Claimed.cend())
-                Item.Refusal = QStringLiteral("%1 would overwrite the picture of %2")
-                                   .arg(Item.Output, *Earlier);
-            else
-                Claimed.insert(Key, DesignFile);
-        }
+        if (Item.Output != QLatin1String("-"))
+            Item.Refusal = Claims.Claim(Item.Output, DesignFile);
         Items.push_back(std::move(Item));
     }
 
-    // Ctrl+C stops the batch between designs: what is being written is
-    // finished (or left as it was), never cut off half-way.
-    struct sigaction Action {};
-    Action.sa_handler = [](int) { Stopping = true; };
-    sigaction(SIGINT, &Action, nullptr);
-    sigaction(SIGTERM, &Action, nullptr);
+    TInterruption::Install(Items.size());
 
     int Result = 0;
     const TBatchRunner Runner(Options);
@@ -114,8 +121,8 @@ int main(int argc, char* argv[]) {
             Complain(Failure);
             Result = RenderFailure;
         },
-        Stopping);
-    if (Stopping) {
+        TInterruption::Stopping());
+    if (TInterruption::Stopping()) {
         Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")
                      .arg(Items.size() - Done)
                      .arg(Items.size()));

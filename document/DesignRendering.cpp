@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Picture.h"
+#include "platform/PixelBudget.h"
 
 #include <QImage>
 
@@ -19,14 +20,40 @@ int32_t ScaleOf(const TRenderSettings& Settings) {
     return std::clamp(Settings.Scale, 1, 8);
 }
 
-// The texture picture enlarged with the design, smoothly.
-std::unique_ptr<TGraphic> ScaledTexture(const TPicture& Texture, int32_t Scale) {
-    std::unique_ptr<TGraphic> Graphic = Texture.Graphic()->Clone();
-    const QImage& Image = Texture.Graphic()->Image();
-    Graphic->SetImage(
-        Image.scaled(Image.size() * Scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    return Graphic;
-}
+// The texture picture as the design draws it, made once a render: none when
+// the design does not use it, else enlarged smoothly with the design. The
+// enlarged picture counts against the pixel budget before it is made.
+class TDrawnTexture {
+public:
+    TDrawnTexture(const TDesign& Design, const TPicture* Texture, int32_t Scale) {
+        if (!Design.Texture || Texture == nullptr || Texture->Graphic() == nullptr)
+            return;
+        if (Scale == 1) {
+            FPicture = Texture;
+            return;
+        }
+        const QImage& Image = Texture->Graphic()->Image();
+        CheckPixelBudget(int64_t(Image.width()) * Scale, int64_t(Image.height()) * Scale,
+                         "The texture picture at scale " + std::to_string(Scale));
+        QImage Scaled =
+            Image.scaled(Image.size() * Scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (Scaled.isNull())
+            throw EOutOfResources("Out of system resources: cannot enlarge the texture picture");
+        std::unique_ptr<TGraphic> Graphic = Texture->Graphic()->Clone();
+        Graphic->SetImage(Scaled);
+        FScaled.SetGraphic(Graphic.get());
+        FPicture = &FScaled;
+    }
+    TDrawnTexture(const TDrawnTexture&) = delete;
+    TDrawnTexture& operator=(const TDrawnTexture&) = delete;
+
+    // The picture to draw with, or null.
+    const TPicture* Picture() const { return FPicture; }
+
+private:
+    TPicture FScaled;
+    const TPicture* FPicture = nullptr;
+};
 
 // The window's preview label on a panel of its own, showing a design drawn
 // Scale times larger; Width and Height (already scaled) size it when given.
@@ -50,17 +77,12 @@ public:
     TEffectLabel Label;
 };
 
-// Draws on a label of the given size (already scaled).
+// Draws on a label of the given size (already scaled), with the texture as drawn.
 void DrawAtSize(const TDesign& Design, const TPicture* Texture, TAAQuality Quality, int32_t Scale,
                 int32_t Width, int32_t Height, const std::function<void(const TBitmap&)>& Use) {
     TStagedLabel Staged(Design, Quality, Scale, Width, Height);
-    TPicture& Picture = Staged.Label.Effect().FontEffect().Texture().Picture();
-    if (Texture != nullptr && Texture->Graphic() != nullptr) {
-        if (Scale == 1)
-            Picture.Assign(Texture);
-        else
-            Picture.SetGraphic(ScaledTexture(*Texture, Scale).get());
-    }
+    if (Texture != nullptr)
+        Staged.Label.Effect().FontEffect().Texture().Picture().Assign(Texture);
     Use(Staged.Label.DisplayedPixels());
 }
 
@@ -126,29 +148,31 @@ TRgbaImage Cropped(const TRgbaImage& Source, const TRect& Area) {
 void DrawDesign(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,
                 const std::function<void(const TBitmap&)>& Use) {
     const int32_t Scale = ScaleOf(Settings);
-    DrawAtSize(Design, Texture, Settings.Quality, Scale, Settings.Width * Scale,
+    const TDrawnTexture Drawn(Design, Texture, Scale);
+    DrawAtSize(Design, Drawn.Picture(), Settings.Quality, Scale, Settings.Width * Scale,
                Settings.Height * Scale, Use);
 }
 
 TRgbaImage DrawWithAlpha(const TDesign& Design, const TPicture* Texture,
                          const TRenderSettings& Settings) {
     const int32_t Scale = ScaleOf(Settings);
+    const TDrawnTexture Drawn(Design, Texture, Scale);
     TBitmap OverBlack, OverWhite;
-    SetRandSeed(DrawOverBlackAndWhite(Design, Texture, Settings.Quality, Scale,
+    SetRandSeed(DrawOverBlackAndWhite(Design, Drawn.Picture(), Settings.Quality, Scale,
                                       Settings.Width * Scale, Settings.Height * Scale, OverBlack,
                                       OverWhite));
     return StraightAlpha(OverBlack, OverWhite);
 }
 
-void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,
+void DrawForExport(const TDesign& Design, const TPicture* Picture, const TRenderSettings& Settings,
                    bool WantAlpha, TExportPicture& Result) {
     Result.Opaque.SetPixelFormat(pf24bit);
     Result.HasAlpha = WantAlpha;
     if (!Settings.FitMargin) {
         if (WantAlpha)
-            Result.Rgba = DrawWithAlpha(Design, Texture, Settings);
+            Result.Rgba = DrawWithAlpha(Design, Picture, Settings);
         else
-            DrawDesign(Design, Texture, Settings,
+            DrawDesign(Design, Picture, Settings,
                        [&](const TBitmap& Shown) { Result.Opaque.Assign(&Shown); });
         return;
     }
@@ -159,14 +183,15 @@ void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRender
     const int32_t Margin = std::max(*Settings.FitMargin, 0) * Scale;
     const TSize Box = TextBox(Design, Settings.Quality, Scale);
     const int32_t Pad = 8 + 2 * Scale * Scale + std::min(Design.Spray * Scale, 255);
-    const int32_t Width = std::max(Box.cx, 1) + 2 * Pad;
-    const int32_t Height = std::max(Box.cy, 1) + 2 * Pad;
-    if (int64_t(Width) * Height > (int64_t(1) << 26))
-        throw EInvalidGraphicOperation("the text is too large to fit a picture to it");
+    const int64_t Drawn = std::max(Box.cx, 1), Tall = std::max(Box.cy, 1);
+    CheckPixelBudget(Drawn + 2 * Pad, Tall + 2 * Pad, "The picture fitted to the text");
+    const int32_t Width = int32_t(Drawn) + 2 * Pad;
+    const int32_t Height = int32_t(Tall) + 2 * Pad;
 
+    const TDrawnTexture Texture(Design, Picture, Scale);
     TBitmap OverBlack, OverWhite;
-    const uint32_t After = DrawOverBlackAndWhite(Design, Texture, Settings.Quality, Scale, Width,
-                                                 Height, OverBlack, OverWhite);
+    const uint32_t After = DrawOverBlackAndWhite(Design, Texture.Picture(), Settings.Quality, Scale,
+                                                 Width, Height, OverBlack, OverWhite);
     const TRgbaImage Rgba = StraightAlpha(OverBlack, OverWhite);
 
     int32_t Left = Rgba.Width, Top = Rgba.Height, Right = 0, Bottom = 0;
@@ -187,16 +212,21 @@ void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRender
         Area.Right = Area.Left + 1;
     if (Area.Bottom - Area.Top < 1)
         Area.Bottom = Area.Top + 1;
+    // The finished picture holds the margins too.
+    CheckPixelBudget(Area.Right - Area.Left, Area.Bottom - Area.Top,
+                     "The picture fitted to the text with a margin of " + std::to_string(Margin) +
+                         " pixels");
 
     if (WantAlpha) {
         Result.Rgba = Cropped(Rgba, Area);
     } else {
         // The design itself, from the same random sequence as the two above.
-        DrawAtSize(
-            Design, Texture, Settings.Quality, Scale, Width, Height, [&](const TBitmap& Shown) {
-                CropInto(Shown, Area, Design.Transparent ? clBtnFace : Design.BackgroundColor,
-                         Result.Opaque);
-            });
+        DrawAtSize(Design, Texture.Picture(), Settings.Quality, Scale, Width, Height,
+                   [&](const TBitmap& Shown) {
+                       CropInto(Shown, Area,
+                                Design.Transparent ? clBtnFace : Design.BackgroundColor,
+                                Result.Opaque);
+                   });
     }
     SetRandSeed(After);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
+#include "platform/PixelBudget.h"
 #include "platform/QtImage.h"
 
 #include <QImage>
@@ -91,6 +92,7 @@ QImage ZeroedImage(int32_t Width, int32_t Height, TPixelFormat Format) {
 void TBitmap::Reallocate(int32_t Width, int32_t Height, TPixelFormat Format) {
     QImage Image;
     if (Width > 0 && Height > 0) {
+        CheckPixelBudget(Width, Height, "A bitmap", MaxBitmapPixels);
         Image = ZeroedImage(Width, Height, Format);
         if (Image.isNull())
             throw EOutOfResources("Out of system resources: cannot create a bitmap of " +

@@ -1,6 +1,7 @@
 // Windows bitmaps: 32 bits per pixel, uncompressed, rows bottom-up.
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatLimits.h"
 #include "platform/ImageWriters.h"
 
 namespace {
@@ -15,6 +16,11 @@ void PutLittleEndian(std::string& Bytes, uint32_t Value, int Count) {
 std::string EncodeBmp(const TBitmap& Bitmap) {
     if (Bitmap.PixelFormat() != pf24bit || Bitmap.Empty())
         throw EInvalidGraphicOperation("BMP: the picture must be a non-empty 24-bit bitmap");
+    CheckFormatSize("BMP", Bitmap.Width(), Bitmap.Height(), MaxBmpSide);
+    if (54 + int64_t(Bitmap.Width()) * Bitmap.Height() * 4 > MaxBmpBytes)
+        throw EInvalidGraphicOperation("BMP: a BMP file is at most 4 GB; this picture of " +
+                                       std::to_string(Bitmap.Width()) + " x " +
+                                       std::to_string(Bitmap.Height()) + " pixels is larger.");
     const uint32_t Width = uint32_t(Bitmap.Width());
     const uint32_t Height = uint32_t(Bitmap.Height());
     const uint32_t PixelBytes = Width * Height * 4;

@@ -135,9 +135,30 @@ void TCanvas::BlockCopy(int32_t X, int32_t Y, const TCanvas& Source, const TRect
                     From->constScanLine(SourceY + Row) + size_t(SourceX) * PixelBytes, RowBytes);
 }
 
+namespace {
+
+// Qt adds advances in 26.6 fixed point, so a line past 2^25 pixels wraps
+// round to a small or negative width. Below this the one measure is exact.
+constexpr int64_t ExactAdvance = int64_t(1) << 24;
+
+// The advance of Text; past ExactAdvance, a width that no render accepts.
+int32_t AdvanceOf(const QFontMetrics& Metrics, const QString& Text) {
+    const int64_t Widest = std::max(Metrics.maxWidth(), 1);
+    if (int64_t(Text.size()) * Widest < ExactAdvance)
+        return Metrics.horizontalAdvance(Text);
+    // Measured in pieces that cannot wrap, only to tell whether it is too wide.
+    const qsizetype Piece = std::max<qsizetype>(1, qsizetype(ExactAdvance / Widest));
+    int64_t Sum = 0;
+    for (qsizetype At = 0; At < Text.size() && Sum < ExactAdvance; At += Piece)
+        Sum += Metrics.horizontalAdvance(Text.mid(At, Piece));
+    return Sum < ExactAdvance ? Metrics.horizontalAdvance(Text) : TextTooWide;
+}
+
+} // namespace
+
 TSize TextExtentOf(const TLogFont& Font, const UnicodeString& Text) {
     const QFontMetrics Metrics(ToQFont(Font));
-    return TSize{Metrics.horizontalAdvance(ToQString(Text)), Metrics.ascent() + Metrics.descent()};
+    return TSize{AdvanceOf(Metrics, ToQString(Text)), Metrics.ascent() + Metrics.descent()};
 }
 
 TSize TCanvas::TextExtent(const UnicodeString& Text) const {

@@ -65,4 +65,6 @@ private:
 
 // Measures Text in the font a description names, as a screen would: the advance
 // width of the shaped text and the font's ascent + descent. Escapement plays no part.
+// A text too wide to measure exactly (2^24 pixels and more) measures TextTooWide.
+constexpr int32_t TextTooWide = int32_t(1) << 30;
 TSize TextExtentOf(const TLogFont& Font, const UnicodeString& Text);

@@ -1,6 +1,7 @@
 // GIF through giflib, written to memory, on the fixed 216-colour palette.
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatLimits.h"
 #include "platform/ImageWriters.h"
 
 #include <gif_lib.h>
@@ -55,6 +56,7 @@ namespace {
 // the transparent entry, and Index gives each row's palette indexes.
 std::string WriteGif(int Width, int Height, std::optional<TColor> Key,
                      const std::function<void(int Y, GifPixelType* Line)>& Index) {
+    CheckFormatSize("GIF", Width, Height, MaxGifSide);
     std::unique_ptr<ColorMapObject, TMapDeleter> Palette(GifMakeMapObject(256, nullptr));
     if (!Palette)
         throw EInvalidGraphicOperation("GIF: out of memory");

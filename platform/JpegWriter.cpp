@@ -2,6 +2,7 @@
 // ends the process, so errors jump back here instead.
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatLimits.h"
 #include "platform/ImageWriters.h"
 
 #include <csetjmp>
@@ -59,6 +60,7 @@ bool Encode(TJpegErrors& Errors, const uint8_t* const* Rows, uint32_t Width, uin
 std::string EncodeJpeg(const TBitmap& Bitmap) {
     if (Bitmap.PixelFormat() != pf24bit || Bitmap.Empty())
         throw EInvalidGraphicOperation("JPEG: the picture must be a non-empty 24-bit bitmap");
+    CheckFormatSize("JPEG", Bitmap.Width(), Bitmap.Height(), MaxJpegSide);
     std::vector<const uint8_t*> Rows(size_t(Bitmap.Height()));
     for (int32_t Y = 0; Y < Bitmap.Height(); ++Y)
         Rows[size_t(Y)] = Bitmap.ScanLine(Y);

@@ -1,6 +1,7 @@
 // PNG through libpng, written to memory.
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatLimits.h"
 #include "platform/ImageWriters.h"
 
 #include <png.h>
@@ -63,6 +64,7 @@ bool Encode(TPngOutput& Output, const png_bytep* Rows, uint32_t Width, uint32_t 
 std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent) {
     if (Bitmap.PixelFormat() != pf24bit || Bitmap.Empty())
         throw EInvalidGraphicOperation("PNG: the picture must be a non-empty 24-bit bitmap");
+    CheckFormatSize("PNG", Bitmap.Width(), Bitmap.Height(), MaxPngSide);
     std::vector<png_bytep> Rows(size_t(Bitmap.Height()));
     for (int32_t Y = 0; Y < Bitmap.Height(); ++Y)
         Rows[size_t(Y)] = const_cast<png_bytep>(Bitmap.ScanLine(Y));
@@ -84,6 +86,7 @@ std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent) 
 std::string EncodePng(const TRgbaImage& Image) {
     if (Image.Empty())
         throw EInvalidGraphicOperation("PNG: the picture is empty");
+    CheckFormatSize("PNG", Image.Width, Image.Height, MaxPngSide);
     std::vector<png_bytep> Rows(size_t(Image.Height));
     for (int32_t Y = 0; Y < Image.Height; ++Y)
         Rows[size_t(Y)] = const_cast<png_bytep>(Image.Row(Y));

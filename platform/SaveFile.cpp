@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,16 +65,41 @@ QString Sentence(QString Text) {
 
 } // namespace
 
+namespace {
+
+// Where a write to Name lands: a symbolic link is followed as far as it goes,
+// even to a name that holds no file yet, as QSaveFile follows it.
+QFileInfo FinalTarget(const QString& Name) {
+    QFileInfo Info(Name);
+    for (int Hops = 0; Info.isSymLink() && Hops < 40; ++Hops)
+        Info.setFile(Info.symLinkTarget());
+    return Info;
+}
+
+// The new file takes the old one's owner, group and mode as far as the
+// process may set them; what it may not is left as created.
+void KeepOwnerAndMode(int Handle, const struct stat& Old) {
+    if (::fchown(Handle, Old.st_uid, Old.st_gid) != 0)
+        (void)!::fchown(Handle, uid_t(-1), Old.st_gid);
+    // fchown clears the set-id bits; the mode is set after it.
+    (void)!::fchmod(Handle, Old.st_mode & 07777);
+}
+
+} // namespace
+
 void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) {
     const QString Name = ToQString(FileName);
-    const QFileInfo Target(Name);
-    const QFileInfo Folder(Target.absolutePath());
     if (Name.isEmpty())
         CannotCreate(Name, QStringLiteral("No file name was given."));
-    if (!Folder.isDir())
+    const QFileInfo Target = FinalTarget(Name);
+    const QFileInfo Folder(Target.absolutePath());
+    if (!Folder.exists())
         CannotCreate(Name, QStringLiteral("The folder does not exist."));
+    if (!Folder.isDir())
+        CannotCreate(Name, QStringLiteral("%1 is not a folder.").arg(Folder.filePath()));
     struct stat Status {};
-    if (Stat(Name, Status)) {
+    const bool Existed = Stat(Name, Status);
+    if (Existed) {
         if (S_ISDIR(Status.st_mode))
             CannotCreate(Name, QStringLiteral("A folder of that name exists."));
         // A rename would put a regular file where a device, FIFO or socket was.
@@ -84,28 +111,33 @@ void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) 
     } else if (errno != ENOENT) {
         CannotCreate(Name, Sentence(SystemReason(errno)));
     }
-    // A link is kept and its target replaced, so the folder that counts is the target's.
-    const QFileInfo TargetFolder(Target.isSymLink()
-                                     ? QFileInfo(Target.canonicalFilePath()).absolutePath()
-                                     : Target.absolutePath());
-    if (!Writable(TargetFolder))
+    if (!Writable(Folder))
         CannotCreate(Name, QStringLiteral("The folder is read-only."));
 
+    // Unbuffered and written through the handle, so that a failed write
+    // leaves the system's reason in errno ("No space left on device").
     QSaveFile File(Name);
-    if (!File.open(QIODevice::WriteOnly))
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         CannotCreate(Name, File.errorString());
+    const int Handle = File.handle();
+    const auto Fail = [&](int Error) {
+        File.cancelWriting();
+        CannotWrite(Name, SystemReason(Error));
+    };
+    if (Existed)
+        KeepOwnerAndMode(Handle, Status);
     // Every step is checked before the rename: QSaveFile::commit() does not
     // report a flush that failed, and would put an empty file in the old one's place.
-    if (File.write(Bytes.data(), qint64(Bytes.size())) != qint64(Bytes.size()) || !File.flush()) {
-        const QString Reason = File.errorString();
-        File.cancelWriting();
-        CannotWrite(Name, Reason);
+    for (size_t Done = 0; Done < Bytes.size();) {
+        const ssize_t Written = ::write(Handle, Bytes.data() + Done, Bytes.size() - Done);
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0)
+            Fail(Written < 0 ? errno : ENOSPC);
+        Done += size_t(Written);
     }
-    if (::fsync(File.handle()) != 0) {
-        const QString Reason = SystemReason(errno);
-        File.cancelWriting();
-        CannotWrite(Name, Reason);
-    }
+    if (::fsync(Handle) != 0)
+        Fail(errno);
     if (!File.commit())
         CannotWrite(Name, File.errorString());
 }
@@ -130,19 +162,51 @@ std::string ReadWholeFile(const UnicodeString& FileName, int64_t MaxBytes) {
     };
     if (const std::string Problem = RegularFileProblem(FileName); !Problem.empty())
         Refuse(QString::fromStdString(Problem));
-    QFile File(Name);
-    if (!File.open(QIODevice::ReadOnly))
-        Refuse(File.errorString());
-    if (File.size() > MaxBytes)
+    // The path may change between that look and the open: opened without
+    // blocking (a FIFO put there meanwhile would wait for a writer) and what
+    // was opened is checked again.
+    const int Handle =
+        ::open(QFile::encodeName(Name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (Handle < 0)
+        Refuse(errno == ENOENT ? QStringLiteral("the file does not exist") : SystemReason(errno));
+    struct TClose {
+        int Handle;
+        ~TClose() { ::close(Handle); }
+    } Close{Handle};
+    struct stat Status {};
+    if (::fstat(Handle, &Status) != 0)
+        Refuse(SystemReason(errno));
+    if (!S_ISREG(Status.st_mode))
+        Refuse(KindOf(Status.st_mode));
+    if (Status.st_size > MaxBytes)
         Refuse(QStringLiteral("it is too large (%1 bytes; at most %2 are read)")
-                   .arg(File.size())
+                   .arg(qint64(Status.st_size))
                    .arg(MaxBytes));
     // Read at most one byte past the limit, in case the file grew meanwhile.
-    const bool Limited = MaxBytes < std::numeric_limits<int64_t>::max();
-    const QByteArray Bytes = Limited ? File.read(MaxBytes + 1) : File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        Refuse(File.errorString());
-    if (Bytes.size() > MaxBytes)
+    const int64_t Cap = MaxBytes < std::numeric_limits<int64_t>::max() ? MaxBytes + 1 : MaxBytes;
+    std::string Bytes;
+    Bytes.resize(size_t(Status.st_size));
+    size_t Done = 0;
+    for (;;) {
+        if (Done == Bytes.size()) {
+            if (int64_t(Done) >= Cap)
+                break;
+            Bytes.resize(Bytes.size() +
+                         std::max<size_t>(4096, std::min<size_t>(Bytes.size(), size_t(1) << 24)));
+        }
+        const size_t Want =
+            size_t(std::min<int64_t>(int64_t(Bytes.size() - Done), Cap - int64_t(Done)));
+        const ssize_t Got = ::read(Handle, Bytes.data() + Done, Want);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0)
+            Refuse(SystemReason(errno));
+        if (Got == 0)
+            break;
+        Done += size_t(Got);
+    }
+    Bytes.resize(Done);
+    if (int64_t(Done) > MaxBytes)
         Refuse(QStringLiteral("it is too large (at most %1 bytes are read)").arg(MaxBytes));
-    return std::string(Bytes.constData(), size_t(Bytes.size()));
+    return Bytes;
 }
