@@ -2,6 +2,7 @@
 
 #include "platform/DecoderReason.h"
 #include "platform/Exceptions.h"
+#include "platform/JpegScans.h"
 #include "platform/PictureFormat.h"
 #include "platform/QtFont.h"
 #include "platform/SaveFile.h"
@@ -139,6 +140,8 @@ void TPicture::Decode(const QString& Name, QByteArray Bytes) {
         if (!Reason.isEmpty())
             Refuse(Name, Reason);
     }
+    if (Format == pfJpeg && JpegScanCount(Bytes) > MaxJpegScans)
+        Refuse(Name, QStringLiteral("the JPEG has more than %1 scans").arg(MaxJpegScans));
     const bool Svg = Format == pfSvg || Format == pfSvgz;
     int Elements = 0;
     if (Svg)

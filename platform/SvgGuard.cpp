@@ -1,6 +1,11 @@
 #include "platform/SvgGuard.h"
 
+#include "platform/JpegScans.h"
 #include "platform/PictureFormat.h"
+#include "platform/SvgCost.h"
+
+#include <QBuffer>
+#include <QImageReader>
 
 #include <QXmlStreamReader>
 
@@ -46,23 +51,47 @@ const QString SelfContained = QStringLiteral(
     "only self-contained SVG pictures are read (no links to other files; an <image> must be "
     "an embedded PNG, JPEG, GIF or BMP data: URI)");
 
-// A data: URI of a raster picture, checked by its decoded first bytes.
-bool EmbeddedRaster(QStringView Uri) {
+// The picture a data: URI embeds, when it is a PNG, JPEG, GIF or BMP (checked
+// by its decoded first bytes); empty otherwise.
+QByteArray EmbeddedRaster(QStringView Uri) {
     if (!Uri.startsWith(QLatin1String("data:")))
-        return false;
+        return {};
     const qsizetype Comma = Uri.indexOf(QLatin1Char(','));
     if (Comma < 0 || !Uri.left(Comma).endsWith(QLatin1String(";base64")))
-        return false;
-    const QByteArray Head = QByteArray::fromBase64(Uri.mid(Comma + 1, 64).toLatin1().trimmed());
-    switch (PictureFormatOf(Head.size() >= 26 ? Head : Head + QByteArray(26, '\0'))) {
+        return {};
+    QByteArray Picture = QByteArray::fromBase64(Uri.mid(Comma + 1).toLatin1().trimmed());
+    switch (PictureFormatOf(Picture.size() >= 26 ? Picture : Picture + QByteArray(26, '\0'))) {
     case pfPng:
     case pfJpeg:
     case pfGif:
     case pfBmp:
-        return true;
+        return Picture;
     default:
-        return false;
+        return {};
     }
+}
+
+// Why an embedded picture cannot be drawn, and its size into Cost.
+QString EmbeddedProblem(const QByteArray& Picture, TSvgCost& Cost) {
+    if (PictureFormatOf(Picture) == pfJpeg && JpegScanCount(Picture) > MaxJpegScans)
+        return QStringLiteral("an embedded JPEG has more than %1 scans").arg(MaxJpegScans);
+    // A PNG's size is read from its header alone: a picture cut short after
+    // it still makes the decoder allocate the whole.
+    if (PictureFormatOf(Picture) == pfPng && Picture.size() >= 24) {
+        const auto Big = [&Picture](int At) {
+            return qint64(quint8(Picture[At])) << 24 | quint8(Picture[At + 1]) << 16 |
+                   quint8(Picture[At + 2]) << 8 | quint8(Picture[At + 3]);
+        };
+        Cost.Embedded(Big(16), Big(20));
+        return {};
+    }
+    QBuffer Buffer;
+    Buffer.setData(Picture);
+    Buffer.open(QIODevice::ReadOnly);
+    const QSize Size = QImageReader(&Buffer).size();
+    if (Size.isValid())
+        Cost.Embedded(Size.width(), Size.height());
+    return {};
 }
 
 // A url(...) in a presentation attribute or style may only name the picture's own parts.
@@ -93,6 +122,7 @@ QString SvgProblem(const QByteArray& Svg, int& Elements) {
     if (Svg.size() > MaxSvgBytes)
         return QStringLiteral("the SVG is larger than %1 MB").arg(MaxSvgBytes >> 20);
     QXmlStreamReader Reader(Svg);
+    TSvgCost Cost;
     Elements = 0;
     bool Root = true;
     while (!Reader.atEnd()) {
@@ -117,26 +147,41 @@ QString SvgProblem(const QByteArray& Svg, int& Elements) {
             Root = false;
             const bool Image = Reader.name() == QLatin1String("image");
             bool ImageSource = false;
-            for (const QXmlStreamAttribute& Attribute : Reader.attributes()) {
+            const QXmlStreamAttributes Attributes = Reader.attributes();
+            for (const QXmlStreamAttribute& Attribute : Attributes) {
                 const QStringView Value = Attribute.value();
                 if (Attribute.name() == QLatin1String("href")) {
                     ImageSource = Image;
-                    if (Image ? !EmbeddedRaster(Value) : !Value.startsWith(u'#'))
+                    if (!Image) {
+                        if (!Value.startsWith(u'#'))
+                            return SelfContained;
+                        continue;
+                    }
+                    const QByteArray Picture = EmbeddedRaster(Value);
+                    if (Picture.isEmpty())
                         return SelfContained;
+                    if (const QString Problem = EmbeddedProblem(Picture, Cost); !Problem.isEmpty())
+                        return Problem;
                 } else if (RefersOutside(Value)) {
                     return SelfContained;
                 }
             }
             if (Image && !ImageSource)
                 return SelfContained;
+            Cost.Enter(Reader.name(), Attributes);
             if (Reader.name() == QLatin1String("style")) {
                 const QString Text = Reader.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (RefersOutside(Text) ||
                     Text.contains(QLatin1String("@import"), Qt::CaseInsensitive))
                     return SelfContained;
+                Cost.StyleSheet(Text);
+                Cost.Leave(); // the style's end tag was read with its text
             }
             break;
         }
+        case QXmlStreamReader::EndElement:
+            Cost.Leave();
+            break;
         default:
             break;
         }
@@ -145,5 +190,5 @@ QString SvgProblem(const QByteArray& Svg, int& Elements) {
         return QStringLiteral("the SVG is not well-formed XML (%1, line %2)")
             .arg(Reader.errorString())
             .arg(Reader.lineNumber());
-    return {};
+    return Cost.Problem();
 }

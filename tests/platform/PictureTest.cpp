@@ -170,6 +170,19 @@ QByteArray PngBytes() {
     return Encoded("PNG", 2);
 }
 
+// An <image> of a PNG that says it is 6000 x 6000 pixels (its header alone).
+QByteArray BigPngHeader() {
+    QByteArray Header = PngBytes().left(33);
+    for (const int At : {16, 20}) // width, height
+        Header.replace(At, 4, QByteArray("\x00\x00\x17\x70", 4));
+    const quint32 Crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(Header.constData()) + 12, 17));
+    for (int I = 0; I < 4; ++I)
+        Header[29 + I] = char(Crc >> (24 - 8 * I));
+    return "<image width='8' height='8' xlink:href='data:image/png;base64," + Header.toBase64() +
+           "'/>";
+}
+
 } // namespace
 
 TEST_F(PictureFiles, HostilePicturesAreRefusedWithTheirReason) {
@@ -201,7 +214,22 @@ TEST_F(PictureFiles, HostilePicturesAreRefusedWithTheirReason) {
         {"costly.svg",
          "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'>" +
              QByteArray("<path d='M0 0 L2000 2000 L0 2000 L2000 0Z'/>").repeated(300) + "</svg>",
-         "would take too long to draw (301 elements over 2000 x 2000 pixels)"},
+         "the SVG would take too long to draw"},
+        {"slanted.svg",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><path d='M0 0" +
+             QByteArray(" L1000 1000 L0 0").repeated(200) + "'/></svg>",
+         "the SVG would take too long to draw"},
+        {"dashes.svg",
+         Svg("<g stroke-dasharray='0.00001'><path d='M0 0 L8 8 L0 8 L8 0' stroke='black'/></g>"),
+         "more than 1048576 dashes"},
+        {"pictures.svg", Svg(BigPngHeader().repeated(3)), "more than 64 million pixels"},
+        {"nested.svg",
+         Svg("<g id='a'><rect width='1' height='1'/></g><g id='b'><use href='#a'/></g>"
+             "<use href='#b'/>"),
+         "nested references are not read"},
+        {"scans.jpg",
+         "\xff\xd8" + QByteArray("\xff\xda\x00\x04\x00\x00", 6).repeated(1001) + "\xff\xd9",
+         "more than 1000 scans"},
         {"small.tif", {}, "not a picture in a supported format"},
         {"small.xpm", {}, "not a picture in a supported format"},
         {"cut.png", PngBytes().left(40), "the file ends too early"},
