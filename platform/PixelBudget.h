@@ -11,7 +11,7 @@
 // 64 million pixels, 256 MB at four bytes a pixel.
 constexpr int64_t MaxPicturePixels = int64_t(1) << 26;
 // Any one bitmap, the engine's supersampled work rasters included.
-constexpr int64_t MaxBitmapPixels = int64_t(1) << 28;
+constexpr int64_t MaxBitmapPixels = int64_t(1) << 27;
 
 // Raises EOutOfResources ("<What> would be W x H pixels; at most 64 million
 // pixels are drawn.") when Width x Height exceeds Limit.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 class TSmallDisk {
@@ -22,12 +23,17 @@ public:
             ::umount2(QFile::encodeName(FWhere).constData(), MNT_DETACH);
     }
     bool Mounted() const { return FMounted; }
-    // Fills what is left with one file.
-    void Fill() const {
+    // Fills what is left with one file, all but about Leave bytes.
+    void Fill(qint64 Leave = 0) const {
         QFile Filler(FWhere + "/filler");
         ASSERT_TRUE(Filler.open(QIODevice::WriteOnly));
         const QByteArray Block(4096, 'x');
-        while (Filler.write(Block) == Block.size() && Filler.flush()) {
+        const auto Free = [this] {
+            struct statvfs Status {};
+            ::statvfs(QFile::encodeName(FWhere).constData(), &Status);
+            return qint64(Status.f_bavail) * qint64(Status.f_frsize);
+        };
+        while (Free() > Leave && Filler.write(Block) == Block.size() && Filler.flush()) {
         }
     }
 

@@ -488,3 +488,115 @@ TEST_F(Rendering, HostileDesignFilesAreRefusedBeforeTheyAreRead) {
     EXPECT_TRUE(Result.ErrorLines[0].contains("not a regular file"));
     EXPECT_TRUE(Result.ErrorLines[1].contains("too large"));
 }
+
+namespace {
+
+void WriteText(const QString& Name, const QByteArray& Text) {
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Text);
+}
+
+} // namespace
+
+// No output may be one of the run's inputs, whatever name or link leads to it.
+TEST_F(Rendering, AnOutputThatIsAnInputIsRefused) {
+    QFile::copy(Source.filePath("examples/marble.png"), Path("photo.png"));
+    WriteText(Path("photo.tvn"), "[texture]\nTexture=1\nImage=photo.png\n");
+    WriteText(Path("a.tvn"), "[texture]\nTexture=1\nImage=b.png\n");
+    QFile::copy(Path("photo.png"), Path("b.png"));
+    QFile::copy(Source.filePath("examples/neon.tvn"), Path("b.tvn"));
+    ASSERT_TRUE(QFile::link(Path("photo.png"), Path("alias.png")));
+    const QByteArray Photo = Bytes(Path("photo.png")), Design = Bytes(Path("photo.tvn"));
+    const struct {
+        QStringList Arguments;
+        const char* Refused; // the design whose output is refused
+    } Cases[] = {
+        {{"-d", Path("."), Path("photo.tvn")}, "photo.tvn"},
+        {{"-o", Path("photo.tvn"), "--format", "png", Path("photo.tvn")}, "photo.tvn"},
+        {{"-o", Path("alias.png"), Path("photo.tvn")}, "photo.tvn"},
+        // b.png is the texture of the batch's other design.
+        {{"-d", Path("."), Path("a.tvn"), Path("b.tvn")}, "b.tvn"},
+    };
+    for (const auto& Case : Cases) {
+        const TRun Result = RunRenderer(Case.Arguments);
+        EXPECT_EQ(Result.ExitCode, 1) << Case.Arguments.join(' ').toStdString();
+        ASSERT_EQ(Result.ErrorLines.size(), 1) << Result.ErrorLines.join('\n').toStdString();
+        EXPECT_TRUE(Result.ErrorLines[0].contains(QString(Case.Refused) + ": ") &&
+                    Result.ErrorLines[0].contains("which this run reads"))
+            << Result.ErrorLines[0].toStdString();
+        EXPECT_EQ(Bytes(Path("photo.png")), Photo);
+        EXPECT_EQ(Bytes(Path("photo.tvn")), Design);
+        EXPECT_EQ(Bytes(Path("b.png")), Photo);
+    }
+    EXPECT_TRUE(QFileInfo(Path("a.png")).isFile()); // the rest of the batch is rendered
+}
+
+// Inputs that would ask for gigabytes or give a wrong picture are refused
+// quickly with the reason; an unused picture is not read at all.
+TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
+    QImage Mono(4200, 4200, QImage::Format_Mono); // 2 MB, 70 million pixels at scale 2
+    Mono.fill(1);
+    ASSERT_TRUE(Mono.save(Path("huge.png")));
+    WriteText(Path("huge.tvn"), "[texture]\nTexture=1\nImage=huge.png\n");
+    WriteText(Path("unused.tvn"), "[texture]\nTexture=0\nImage=no-such.png\n");
+    WriteText(Path("wide.tvn"),
+              "[text]\nText=" + QByteArray(40000, 'W') + "\n[font]\nSize=200\nBold=1\n");
+    WriteText(Path("long.tvn"), "[text]\nText=" + QByteArray(1000, 'W') + "\n");
+    WriteText(Path("notafolder"), "x");
+    const struct {
+        QStringList Arguments;
+        int ExitCode;
+        const char* Message; // empty: none
+    } Cases[] = {
+        {{"-o", Path("u.png"), Path("unused.tvn")}, 0, ""},
+        {{"-o", Path("h.png"), "--scale", "2", Path("huge.tvn")},
+         1,
+         "The texture picture at scale 2 would be 8400 x 8400 pixels; at most 64 million"},
+        {{"-o", Path("w.png"), "--quality", "high", Path("wide.tvn")},
+         1,
+         "The text is too large to draw at this size."},
+        {{"-o", Path("f.bmp"), "--fit", "1000", "--scale", "4", Path("unused.tvn")},
+         1,
+         "with a margin of 4000 pixels would be"},
+        {{"-o", Path("l.gif"), "--fit", "--scale", "2", "--quality", "low", Path("long.tvn")},
+         1,
+         "GIF: a GIF picture is at most 65535 x 65535 pixels; this one is"},
+        {{"-d", Path("notafolder"), Path("unused.tvn")}, 2, "is a file, not a folder"},
+    };
+    for (const auto& Case : Cases) {
+        const TRun Result = RunRenderer(Case.Arguments);
+        EXPECT_EQ(Result.ExitCode, Case.ExitCode) << Case.Arguments.join(' ').toStdString();
+        if (*Case.Message == '\0') {
+            EXPECT_TRUE(Result.ErrorLines.isEmpty()) << Result.ErrorLines.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(Result.ErrorLines.size(), 1) << Result.ErrorLines.join('\n').toStdString();
+        EXPECT_TRUE(Result.ErrorLines[0].contains(Case.Message))
+            << Result.ErrorLines[0].toStdString();
+    }
+    for (const char* Refused : {"h.png", "w.png", "f.bmp", "l.gif"})
+        EXPECT_FALSE(QFileInfo::exists(Path(Refused))) << Refused;
+}
+
+// One design: the first signal ends the run at once, with nothing written.
+TEST_F(Rendering, ASignalEndsASingleRenderAtOnce) {
+    for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const QString Output = Path(QStringLiteral("slow%1.png").arg(Signal));
+        QProcess Process;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.remove(QStringLiteral("DISPLAY"));
+        Process.setProcessEnvironment(Environment);
+        Process.start(Renderer, {"-o", Output, "--size", "2000x2000", "--scale", "4", "--font-size",
+                                 "200", "--blur", "100", "--quality", "high"});
+        ASSERT_TRUE(Process.waitForStarted());
+        QThread::msleep(300);
+        ::kill(pid_t(Process.processId()), Signal);
+        ASSERT_TRUE(Process.waitForFinished(60000));
+        EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Process.exitCode(), 130);
+        EXPECT_EQ(QString::fromLocal8Bit(Process.readAllStandardError()).trimmed(),
+                  "tessavane-render: interrupted: 1 of 1 design was not rendered");
+        EXPECT_TRUE(QDir(Dir.path()).entryList({"slow*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}

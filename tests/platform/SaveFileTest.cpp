@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -69,19 +72,23 @@ TEST(SaveFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
         GTEST_SKIP() << "needs the superuser to mount a small tmpfs";
     const QString Name = Dir.filePath("disk/kept.txt");
     WriteFileAtomically(Name.toStdU16String(), "the old contents");
-    Disk.Fill();
-    // Small enough to sit in a buffer until the flush, and larger than one.
-    for (const size_t Size : {size_t(100), size_t(12000), size_t(300000)}) {
-        try {
-            WriteFileAtomically(Name.toStdU16String(), std::string(Size, 'n'));
-            FAIL() << "no error for " << Size << " bytes";
-        } catch (const EWriteError& Error) {
-            EXPECT_EQ(std::string(Error.what()),
-                      "Unable to write to " + Name.toStdString() + ": No space left on device");
+    // Full, and with 8 KB left so that the write fails part-way.
+    for (const qint64 Left : {qint64(8192), qint64(0)}) {
+        Disk.Fill(Left);
+        for (const size_t Size : {size_t(100), size_t(12000), size_t(300000)}) {
+            if (Left > 0 && Size < size_t(Left))
+                continue;
+            try {
+                WriteFileAtomically(Name.toStdU16String(), std::string(Size, 'n'));
+                FAIL() << "no error for " << Size << " bytes";
+            } catch (const EWriteError& Error) {
+                EXPECT_EQ(std::string(Error.what()),
+                          "Unable to write to " + Name.toStdString() + ": No space left on device");
+            }
+            EXPECT_EQ(Contents(Name), "the old contents");
+            EXPECT_EQ(QDir(Dir.filePath("disk")).entryList(QDir::Files | QDir::Hidden),
+                      QStringList({"filler", "kept.txt"}));
         }
-        EXPECT_EQ(Contents(Name), "the old contents");
-        EXPECT_EQ(QDir(Dir.filePath("disk")).entryList(QDir::Files | QDir::Hidden),
-                  QStringList({"filler", "kept.txt"}));
     }
 }
 
@@ -137,4 +144,63 @@ TEST(SaveFile, ReadingRefusesWhatIsNoRegularFileOrTooLarge) {
         }
     }
     EXPECT_EQ(ReadWholeFile(Large.toStdU16String(), 2000).size(), 2000u);
+}
+
+TEST(SaveFile, AReplacedFileKeepsItsModeAndADanglingLinkIsFollowed) {
+    QTemporaryDir Dir;
+    const QString Kept = Dir.filePath("kept.txt");
+    WriteFileAtomically(Kept.toStdU16String(), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Kept).constData(), 0640), 0);
+    WriteFileAtomically(Kept.toStdU16String(), "new");
+    struct stat Status {};
+    ASSERT_EQ(::stat(QFile::encodeName(Kept).constData(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 07777, 0640u);
+    EXPECT_EQ(Contents(Kept), "new");
+
+    // A link to a file not made yet, in a writable folder: the file is made.
+    const QString Link = Dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(Dir.filePath("later.txt"), Link));
+    WriteFileAtomically(Link.toStdU16String(), "made");
+    EXPECT_TRUE(QFileInfo(Link).isSymLink());
+    EXPECT_EQ(Contents(Dir.filePath("later.txt")), "made");
+
+    // A folder that is a file says so.
+    try {
+        WriteFileAtomically((Kept + "/x.txt").toStdU16String(), "x");
+        FAIL() << "wrote below a file";
+    } catch (const EFCreateError& Error) {
+        EXPECT_NE(std::string(Error.what()).find("is not a folder"), std::string::npos)
+            << Error.what();
+    }
+}
+
+// A path switched between a file and a FIFO while it is read never blocks:
+// what was opened is what is checked.
+TEST(SaveFile, ReadingNeverBlocksOnAFifoSwitchedIn) {
+    QTemporaryDir Dir;
+    const QByteArray Path = QFile::encodeName(Dir.filePath("design.tvn"));
+    const QByteArray File = QFile::encodeName(Dir.filePath("file")),
+                     Fifo = QFile::encodeName(Dir.filePath("fifo"));
+    WriteFileAtomically(Dir.filePath("file").toStdU16String(), "[text]");
+    ASSERT_EQ(::mkfifo(Fifo.constData(), 0644), 0);
+    ASSERT_EQ(::link(File.constData(), Path.constData()), 0);
+    std::atomic<bool> Done{false};
+    std::thread Switcher([&] {
+        for (bool ToFifo = true; !Done; ToFifo = !ToFifo)
+            ::link(ToFifo ? Fifo.constData() : File.constData(), (Path + ".new").constData()),
+                ::rename((Path + ".new").constData(), Path.constData());
+    });
+    int Read = 0, Refused = 0;
+    for (int I = 0; I < 2000; ++I) {
+        try {
+            EXPECT_EQ(ReadWholeFile(QString::fromLocal8Bit(Path).toStdU16String()), "[text]");
+            ++Read;
+        } catch (const EFOpenError& Error) {
+            EXPECT_NE(std::string(Error.what()).find("FIFO"), std::string::npos) << Error.what();
+            ++Refused;
+        }
+    }
+    Done = true;
+    Switcher.join();
+    EXPECT_EQ(Read + Refused, 2000);
 }
