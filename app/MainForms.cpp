@@ -236,6 +236,11 @@ void TMainForm::UpdatePreview(QObject* Source) {
     // A design the engine refuses (a text too large to draw) is said under
     // the preview, not in a message box at every key.
     FHost->Guarded([&Label] { Label.RequestRefresh(); }, true);
+    // What the preview shows beside the label follows the same rebuild: the
+    // label asks for a repaint only once it has been painted itself, and it is
+    // not painted while a picture is shown in its place.
+    FPreviewPictures.Invalidate();
+    FHost->update();
     if (!FShowing)
         RecordChange(Source, Design);
 }
@@ -259,27 +264,8 @@ QImage TMainForm::TransparentPicture() {
 }
 
 QImage TMainForm::PreviewPicture(qreal DevicePixelRatio) {
-    const bool Transparent = FUi->TransparentCheckBox->isChecked();
-    const int Scale = std::clamp(int(std::ceil(DevicePixelRatio - 0.01)), 1, 4);
-    if (!Transparent && Scale == 1)
-        return {};
-    const TDesign Design = DesignFromControls();
-    const QSize Size(FPreviewLabel->ClientWidth(), FPreviewLabel->ClientHeight());
-    if (FPreviewDesign != Design || FPreviewSize != Size || FPreviewScale != Scale) {
-        TExportPicture Drawn;
-        DrawForExport(Design, TexturePicture(), PreviewSettings(Scale), Transparent, Drawn);
-        if (Drawn.HasAlpha)
-            FPreviewPicture = QImage(Drawn.Rgba.Pixels.data(), Drawn.Rgba.Width, Drawn.Rgba.Height,
-                                     Drawn.Rgba.Width * 4, QImage::Format_RGBA8888)
-                                  .copy();
-        else
-            FPreviewPicture = Drawn.Opaque.Image().convertToFormat(QImage::Format_RGB32);
-        FPreviewPicture.setDevicePixelRatio(Scale);
-        FPreviewDesign = Design;
-        FPreviewSize = Size;
-        FPreviewScale = Scale;
-    }
-    return FPreviewPicture;
+    return FPreviewPictures.Picture({DesignFromControls(), TexturePicture(), PreviewSettings(1)},
+                                    DevicePixelRatio);
 }
 
 void TMainForm::ShowPreviewProblem(const QString& Problem) {

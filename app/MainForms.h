@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/ExportDialog.h"
+#include "app/PreviewPictures.h"
 #include "app/RecentFiles.h"
 #include "controls/EffectLabel.h"
 #include "document/Design.h"
@@ -171,11 +172,7 @@ private:
     TLabelHost* FHost = nullptr;
     QLabel* FPreviewProblem = nullptr;
     bool FShowing = false;
-    // The preview's picture and what it was drawn from.
-    QImage FPreviewPicture;
-    std::optional<TDesign> FPreviewDesign;
-    QSize FPreviewSize;
-    int FPreviewScale = 0;
+    TPreviewPictures FPreviewPictures;
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;
     QMenu* FRecentMenu = nullptr;

@@ -5,6 +5,7 @@
 #include "app/DesignDocument.h"
 #include "app/ExportDialog.h"
 #include "app/FontListDelegate.h"
+#include "app/LabelHost.h"
 #include "app/MainForms.h"
 #include "app/RecentFiles.h"
 #include "cli/DesignRenderer.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -36,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -580,7 +584,8 @@ TEST_F(WindowFiles, UndoingALoadGivesBackTheEarlierFile) {
     Show();
     Ui.TextEdit->setText("Mine");
     ASSERT_TRUE(Form.SaveDesign(Path("mine.tvn")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TV_SOURCE_DIR "/examples/sunset.tvn"), Path("other.tvn")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TV_SOURCE_DIR "/examples/sunset.tvn"), Path("other.tvn")));
     const QByteArray Other = ReadAll(Path("other.tvn"));
     ASSERT_TRUE(Form.LoadDesign(Path("other.tvn")));
 
@@ -885,4 +890,87 @@ TEST_F(MainWindow, APreviewForAHighDensityScreenIsDrawnLarger) {
     const QImage Clear = Form.PreviewPicture(1.0);
     EXPECT_EQ(Clear.size(), QSize(592, 163));
     EXPECT_TRUE(Clear.hasAlphaChannel());
+}
+
+namespace {
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        Paints += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// The preview shows the current design after every change, whatever it shows
+// in place of the label: a transparent design over a checkerboard, or (run
+// again at QT_SCALE_FACTOR=2) the design drawn for a high-density screen.
+// Each change must repaint the preview, and the repaint must show the change.
+TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
+    // Shown as a transparent design opened from the command line is: the
+    // label itself is never painted.
+    Ui.TransparentCheckBox->setChecked(true);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    auto* Host = Form.findChild<TLabelHost*>();
+    const TPaintCounter Counter(Host);
+    // What the screen shows (read back at ratio 1, where the offscreen screen
+    // can be read), and what painting the preview afresh gives.
+    const auto Shown = [&] {
+        const QPoint At = Host->mapTo(&Form, QPoint(0, 0));
+        return Form.screen()
+            ->grabWindow(Form.winId(), At.x(), At.y(), Host->width(), Host->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto Fresh = [&] { return Host->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const bool ReadsScreen = Form.devicePixelRatioF() == 1.0;
+    const std::pair<const char*, std::function<void()>> Changes[] = {
+        {"Angle", [&] { Ui.AngleSpinEdit->setValue(30); }},
+        {"Blur", [&] { Ui.BlurSpinEdit->setValue(40); }},
+        {"Alpha", [&] { Ui.AlphaSpinEdit->setValue(50); }},
+        {"Noise", [&] { Ui.NoiseSpinEdit->setValue(60); }},
+        {"Spray", [&] { Ui.SpraySpinEdit->setValue(3); }},
+        {"Shadow", [&] { Ui.ShadowCheckBox->setChecked(!Ui.ShadowCheckBox->isChecked()); }},
+        {"ShadowBlur", [&] { Ui.ShadowBlurSpinEdit->setValue(10); }},
+        {"ShadowAlpha", [&] { Ui.ShadowAlphaSpinEdit->setValue(100); }},
+        {"OffsetX", [&] { Ui.OffsetXSpinEdit->setValue(9); }},
+        {"OffsetY", [&] { Ui.OffsetYSpinEdit->setValue(-9); }},
+        {"Outline", [&] { Ui.OutlineCheckBox->setChecked(true); }},
+        {"HorzMirror", [&] { Ui.HorzMirrorCheckBox->setChecked(true); }},
+        {"VertMirror", [&] { Ui.VertMirrorCheckBox->setChecked(true); }},
+        {"Gradual", [&] { Ui.GradualCheckBox->setChecked(!Ui.GradualCheckBox->isChecked()); }},
+        {"TextColor", [&] { Form.ApplySwatchColor(Ui.TextColorShape, 0x2080F0); }},
+        {"Text", [&] { Ui.TextEdit->setText("Changed"); }},
+        {"Undo", [&] { Form.Action("Undo")->trigger(); }},
+        {"Redo", [&] { Form.Action("Redo")->trigger(); }},
+        {"New", [&] { Form.Document().Show(TDesign{}); }},
+    };
+    for (const bool Transparent : {true, false}) {
+        TDesign Start;
+        Start.Transparent = Transparent;
+        Form.ApplyDesign(Start);
+        QApplication::processEvents();
+        for (const auto& [Name, Change] : Changes) {
+            const std::string What =
+                std::string(Name) + (Transparent ? " (transparent)" : " (opaque)");
+            const QImage Before = Fresh();
+            const int Paints = Counter.Paints;
+            Change();
+            QApplication::processEvents();
+            EXPECT_GT(Counter.Paints, Paints) << What << ": no repaint";
+            const QImage After = Fresh();
+            if (ReadsScreen)
+                EXPECT_EQ(Shown(), After) << What << ": the screen shows an older picture";
+            if (std::string_view(Name) != "Redo" && std::string_view(Name) != "New")
+                EXPECT_NE(After, Before) << What << ": the change does not show";
+        }
+    }
 }
