@@ -88,6 +88,8 @@ void TDesignDocument::Replace(const TDesign& Design, const QString& Step, const 
 }
 
 void TDesignDocument::MarkSaved(const QString& FileName) {
+    if (Settle)
+        Settle();
     FUndo.setClean();
     SetFileName(FileName);
 }

@@ -21,11 +21,18 @@ public:
     // Shows a design in the window for an undo or redo and returns the design
     // the window then holds.
     std::function<TDesign(const TDesign&)> Show;
+    // Records a change the window holds but has not recorded yet (keys typed
+    // a moment ago); asked before the document is saved or asked about.
+    std::function<void()> Settle;
 
     QString FileName() const { return FFileName; }
     // The file's name, or "Untitled" before the first save.
     QString DisplayName() const;
-    bool IsModified() const { return !FUndo.isClean(); }
+    bool IsModified() const {
+        if (Settle)
+            Settle();
+        return !FUndo.isClean();
+    }
     QUndoStack& UndoStack() { return FUndo; }
     const TDesign& Current() const { return FCurrent; }
 

@@ -4,8 +4,12 @@
 // mnemonics and tooltips of the controls.
 #include "app/ColorSwatch.h"
 #include "app/DesignDocument.h"
+#include "app/LabelHost.h"
 #include "app/MainForms.h"
+#include "app/TypingCoalescer.h"
+#include "app/WindowStatus.h"
 #include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
 #include "ui_MainForms.h"
 
 #include <QAbstractButton>
@@ -14,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -28,7 +33,9 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,6 +70,18 @@ QString TMainForm::ExamplesFolder() {
     return Programs.filePath(QStringLiteral("examples"));
 }
 
+void TMainForm::WebLabelClick() {
+    // The installed guide, else the one the build puts beside the program.
+    const QDir Programs(QCoreApplication::applicationDirPath());
+    QString Guide = Programs.filePath(QStringLiteral(TV_DOC_FROM_BIN "/UserGuide.html"));
+    Guide = QFileInfo::exists(Guide) ? QDir::cleanPath(Guide)
+                                     : Programs.filePath(QStringLiteral("UserGuide.html"));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Guide)))
+        ReportError(tr("The user guide could not be opened: no web browser is set up to show "
+                       "%1.")
+                        .arg(Guide));
+}
+
 QAction* TMainForm::Action(const QString& Name) const {
     return findChild<QAction*>(Name + QStringLiteral("Action"));
 }
@@ -71,6 +90,11 @@ void TMainForm::CreateCommands() {
     auto* Bar = new QMenuBar(this);
     Bar->setObjectName(QStringLiteral("MenuBar"));
     layout()->setMenuBar(Bar);
+    FStatus = new TWindowStatus(FHost, this);
+    layout()->addWidget(FStatus);
+    FTyping = new TTypingCoalescer(
+        FUi->TextEdit, [this] { UpdatePreview(FUi->TextEdit); }, this);
+    FDocument->Settle = [this] { FTyping->Flush(); };
     const auto Add = [this](QMenu* Menu, const QString& Name, const QString& Text,
                             const QString& Tip, QKeySequence::StandardKey Key, const char* Icon) {
         auto* Command = new QAction(QIcon::fromTheme(QLatin1String(Icon)), Text, this);
@@ -108,7 +132,7 @@ void TMainForm::CreateCommands() {
         Entry->setStatusTip(Path);
         connect(Entry, &QAction::triggered, this, [this, Path] {
             if (MaybeSave())
-                LoadDesign(Path);
+                OpenExample(Path);
         });
     }
     Examples->setEnabled(!Examples->isEmpty());
@@ -119,6 +143,9 @@ void TMainForm::CreateCommands() {
     connect(Add(File, "SaveAs", tr("Save &As..."), tr("Save the design under a new name"),
                 QKeySequence::SaveAs, "document-save-as"),
             &QAction::triggered, this, &TMainForm::SaveAs);
+    // Desktops other than GNOME and KDE name no key for Save As.
+    if (Action("SaveAs")->shortcuts().isEmpty())
+        Action("SaveAs")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(Add(File, "Export", tr("&Export Image..."),
                 tr("Save the preview as a PNG, GIF, JPEG or BMP picture"), QKeySequence::UnknownKey,
                 "document-export"),
@@ -206,6 +233,46 @@ void TMainForm::DescribeControls() {
     Ui.AlphaCaption->setBuddy(Ui.AlphaSpinEdit);
     Ui.SprayCaption->setBuddy(Ui.SpraySpinEdit);
     Ui.ImagePanel->setFocusPolicy(Qt::StrongFocus);
+    // The focus moves as the window reads: top to bottom, each group left to
+    // right, a group's switch before what it switches.
+    const QWidget* Order[] = {Ui.TextEdit,
+                              Ui.FontCombox,
+                              Ui.FontButton,
+                              Ui.BoldCheckBox,
+                              Ui.ItalicCheckBox,
+                              Ui.StrikeOutCheckBox,
+                              Ui.UnderlineCheckBox,
+                              Ui.VertMirrorCheckBox,
+                              Ui.HorzMirrorCheckBox,
+                              Ui.OutlineCheckBox,
+                              Ui.SizeSpinEdit,
+                              Ui.AngleSpinEdit,
+                              Ui.BlurSpinEdit,
+                              Ui.NoiseSpinEdit,
+                              Ui.AlphaSpinEdit,
+                              Ui.SpraySpinEdit,
+                              Ui.TextureCheckBox,
+                              Ui.ImagePanel,
+                              Ui.TextureComboBox,
+                              Ui.TextColorShape,
+                              Ui.BackgroundColorShape,
+                              Ui.TransparentCheckBox,
+                              Ui.GradualCheckBox,
+                              Ui.StartColorShape,
+                              Ui.EndColorShape,
+                              Ui.GradualComboBox,
+                              Ui.ShadowCheckBox,
+                              Ui.ShadowColorShape,
+                              Ui.ShadowBlurSpinEdit,
+                              Ui.OffsetXSpinEdit,
+                              Ui.ShadowAlphaSpinEdit,
+                              Ui.OffsetYSpinEdit,
+                              Ui.LoadButton,
+                              Ui.SaveButton,
+                              Ui.SaveasButton,
+                              Ui.CloseButton};
+    for (size_t I = 1; I < std::size(Order); ++I)
+        setTabOrder(const_cast<QWidget*>(Order[I - 1]), const_cast<QWidget*>(Order[I]));
 
     // What each control does, its range, and the name of its undo step.
     const struct {
@@ -290,7 +357,9 @@ void TMainForm::UpdateTitle() {
 QString TMainForm::StartFolder(const QString& Kind, const QString& Current) const {
     if (!Current.isEmpty())
         return Current;
-    return FRecent.LastFolder(Kind);
+    const QString Last = FRecent.LastFolder(Kind);
+    return !Last.isEmpty() ? Last
+                           : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 void TMainForm::FillRecentMenu() {
@@ -334,6 +403,22 @@ bool TMainForm::MaybeSave() {
     }
 }
 
+bool TMainForm::OpenExample(const QString& FileName) {
+    TDesign Design;
+    try {
+        Design = TDesign::Load(FileName.toStdU16String());
+    } catch (const Exception& Error) {
+        ReportError(QString::fromStdString(Error.Message()));
+        return false;
+    }
+    // A copy: Untitled, so that Save asks for a name and never writes over
+    // the installed example; its texture is still found where it lies.
+    FDocument->Replace(ShowDesign(Design, QFileInfo(FileName).absoluteFilePath()),
+                       tr("Open Example %1").arg(QFileInfo(FileName).completeBaseName()),
+                       QString());
+    return true;
+}
+
 void TMainForm::NewDesign() {
     FDocument->Replace(ShowDesign(TDesign{}, {}), tr("New Design"), QString());
 }
@@ -367,10 +452,12 @@ void TMainForm::CopyImage() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
-    if (MaybeSave())
-        Event->accept();
-    else
+    if (!MaybeSave()) {
         Event->ignore();
+        return;
+    }
+    FRecent.SetWindowGeometry(saveGeometry());
+    Event->accept();
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {

@@ -3,9 +3,13 @@
 #include "app/ColorSwatch.h"
 #include "app/DesignDocument.h"
 #include "app/DisplayColor.h"
+#include "app/FontChoice.h"
 #include "app/FontListDelegate.h"
 #include "app/LabelHost.h"
+#include "app/LiveColorPick.h"
 #include "app/SingleLineValidator.h"
+#include "app/TypingCoalescer.h"
+#include "app/WindowStatus.h"
 #include "document/DesignLabel.h"
 #include "document/DesignRendering.h"
 #include "document/ImageExport.h"
@@ -15,20 +19,16 @@
 #include "ui_MainForms.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QShortcut>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,15 +48,6 @@ public:
 private:
     bool& FFlag;
 };
-
-// The installed guide, else the one the build puts beside the program.
-QString GuidePath() {
-    const QDir Programs(QCoreApplication::applicationDirPath());
-    const QString Installed = Programs.filePath(QStringLiteral(TV_DOC_FROM_BIN "/UserGuide.html"));
-    if (QFileInfo::exists(Installed))
-        return QDir::cleanPath(Installed);
-    return Programs.filePath(QStringLiteral("UserGuide.html"));
-}
 
 } // namespace
 
@@ -157,13 +148,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FillFontList() {
-    QStringList Families = QFontDatabase::families();
-    Families.removeDuplicates();
-    std::sort(Families.begin(), Families.end(), [](const QString& A, const QString& B) {
-        return QString::compare(A, B, Qt::CaseInsensitive) < 0;
-    });
     FUi->FontCombox->setItemDelegate(new TFontListDelegate(FUi->FontCombox));
-    FUi->FontCombox->addItems(Families);
+    FUi->FontCombox->addItems(ListedFontFamilies());
 }
 
 void TMainForm::SelectFontName(const QString& Family) {
@@ -214,7 +200,10 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::TextEditChange() {
-    UpdatePreview();
+    if (FTyping != nullptr && FTyping->Typing() && sender() == FUi->TextEdit)
+        FTyping->Later();
+    else
+        UpdatePreview();
 }
 
 void TMainForm::UpdatePreview(QObject* Source) {
@@ -271,6 +260,7 @@ QImage TMainForm::PreviewPicture(qreal DevicePixelRatio) {
 void TMainForm::ShowPreviewProblem(const QString& Problem) {
     FPreviewProblem->setText(Problem);
     FPreviewProblem->setVisible(!Problem.isEmpty());
+    FStatus->SetProblem(Problem);
 }
 
 TDesign TMainForm::ControlsToLabel() {
@@ -365,9 +355,19 @@ void TMainForm::TransparentCheckBoxClick() {
 void TMainForm::TextColorShapeMouseDown(TColorSwatch* Swatch, Qt::MouseButton Button) {
     if (Swatch == nullptr || Button != Qt::LeftButton || !Swatch->isEnabled())
         return;
-    const QColor Chosen = QColorDialog::getColor(ToDisplayColor(Swatch->Color()), this);
-    if (Chosen.isValid())
-        ApplySwatchColor(Swatch, FromDisplayColor(Chosen));
+    // Each colour shows as it is picked; the pick is one step when it ends.
+    const TColor Before = Swatch->Color();
+    const auto Silently = [this, Swatch](TColor Color) {
+        const QScopedValueRollback<bool> Live(FShowing, true);
+        ApplySwatchColor(Swatch, Color);
+    };
+    const auto Chosen = PickColorLive(this, ToDisplayColor(Before), [&](const QColor& Color) {
+        Silently(FromDisplayColor(Color));
+    });
+    if (Chosen)
+        ApplySwatchColor(Swatch, FromDisplayColor(*Chosen));
+    else
+        Silently(Before);
 }
 
 void TMainForm::ApplySwatchColor(TColorSwatch* Swatch, TColor Color) {
@@ -416,6 +416,8 @@ void TMainForm::ApplyChosenFont(const QFont& Font, const QFont* Shown) {
         if (Changed(Font.strikeOut(), Shown && Shown->strikeOut()))
             Ui.StrikeOutCheckBox->setChecked(Font.strikeOut());
     }
+    if (const QString Unkept = UnkeptFontStyle(Font); !Unkept.isEmpty())
+        FStatus->Say(tr("%1 is not kept: a design holds bold and italic only").arg(Unkept));
     UpdatePreview(FUi->FontButton);
 }
 
@@ -464,10 +466,6 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         }
     }
     return QWidget::eventFilter(Watched, Event);
-}
-
-void TMainForm::WebLabelClick() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(GuidePath()));
 }
 
 void TMainForm::CloseButtonClick() {
@@ -527,6 +525,8 @@ void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
 }
 
 TDesign TMainForm::ShowDesign(const TDesign& Design, const QString& DesignFile) {
+    if (FDocument->Settle) // what was typed is a step of its own, before this one
+        FDocument->Settle();
     const TUpdatingGuard Showing(FShowing);
     {
         const TUpdatingGuard Updating(FUpdating);

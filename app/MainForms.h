@@ -30,6 +30,8 @@ class QMenu;
 class TDesignDocument;
 class TColorSwatch;
 class TLabelHost;
+class TTypingCoalescer;
+class TWindowStatus;
 class TPicture;
 
 class TMainForm : public QWidget {
@@ -99,6 +101,8 @@ public:
     // becomes the document's file and a recent design; a load is one step.
     bool SaveDesign(const QString& FileName);
     bool LoadDesign(const QString& FileName);
+    // Opens an example as a copy: Untitled, its texture found where it lies.
+    bool OpenExample(const QString& FileName);
     // Returns the file name written, with its extension matched to Format.
     // Choice sets the picture's size and scale (the preview's as it is when
     // not given).
@@ -171,6 +175,8 @@ private:
     std::unique_ptr<TEffectLabel> FPreviewLabel;
     TLabelHost* FHost = nullptr;
     QLabel* FPreviewProblem = nullptr;
+    TWindowStatus* FStatus = nullptr;
+    TTypingCoalescer* FTyping = nullptr;
     bool FShowing = false;
     TPreviewPictures FPreviewPictures;
     std::unique_ptr<TDesignDocument> FDocument;

@@ -40,3 +40,11 @@ QString TRecentFiles::LastFolder(const QString& Kind) const {
 void TRecentFiles::SetLastFolder(const QString& Kind, const QString& Folder) {
     QSettings().setValue(FolderKey(Kind), Folder);
 }
+
+QByteArray TRecentFiles::WindowGeometry() const {
+    return QSettings().value(QStringLiteral("window/geometry")).toByteArray();
+}
+
+void TRecentFiles::SetWindowGeometry(const QByteArray& Geometry) {
+    QSettings().setValue(QStringLiteral("window/geometry"), Geometry);
+}

@@ -1,8 +1,9 @@
 // TRecentFiles: what the window remembers between runs, in QSettings: the
-// last designs opened or saved (newest first) and the last folder of each
-// kind of file dialog.
+// last designs opened or saved (newest first), the last folder of each kind
+// of file dialog, and the window's size and place.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,4 +20,8 @@ public:
     // while none is known.
     QString LastFolder(const QString& Kind) const;
     void SetLastFolder(const QString& Kind, const QString& Folder);
+
+    // QWidget::saveGeometry's bytes; empty before the first close.
+    QByteArray WindowGeometry() const;
+    void SetWindowGeometry(const QByteArray& Geometry);
 };

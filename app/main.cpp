@@ -1,6 +1,7 @@
 // Tessavane: the program's start. "tessavane [FILE.tvn]" opens that design.
 #include "app/Application.h"
 #include "app/MainForms.h"
+#include "app/RecentFiles.h"
 
 #include <QCommandLineParser>
 
@@ -48,6 +49,9 @@ int main(int argc, char* argv[]) {
     Parser.process(App);
 
     TMainForm Form;
+    // Where the window was closed last, as long as that fits a screen now.
+    if (const QByteArray Geometry = TRecentFiles().WindowGeometry(); !Geometry.isEmpty())
+        Form.restoreGeometry(Geometry);
     Form.show();
     if (const QStringList Files = Parser.positionalArguments(); !Files.isEmpty())
         Form.LoadDesign(Files.constFirst());

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDragEnterEvent>
@@ -29,6 +30,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -802,8 +805,18 @@ TEST_F(WindowFiles, TheExamplesMenuOpensEachExample) {
     EXPECT_EQ(Names.size(), 11);
     ASSERT_TRUE(Names.contains("sunset"));
     Examples->actions()[int(Names.indexOf("sunset"))]->trigger();
-    EXPECT_TRUE(Form.Document().FileName().endsWith("examples/sunset.tvn"));
     EXPECT_EQ(Ui.TextEdit->text(), "Sunset Boulevard");
+    // A copy: Untitled and unmodified, so Save asks for a name instead of
+    // writing over the installed example.
+    EXPECT_TRUE(Form.Document().FileName().isEmpty());
+    EXPECT_EQ(Form.windowTitle(), "Untitled[*] \u2014 Tessavane");
+    EXPECT_FALSE(Form.isWindowModified());
+    // Its texture picture is still found where the example lies.
+    Examples->actions()[int(Names.indexOf("marble_tiled"))]->trigger();
+    EXPECT_TRUE(Form.Document().FileName().isEmpty());
+    EXPECT_NE(Form.PreviewLabel().Effect().FontEffect().Texture().Picture().Graphic(), nullptr);
+    EXPECT_TRUE(Ui.Image->toolTip().endsWith("examples/marble.png"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 TEST(ExportDialog, OffersPreviewSizeWidthAndHeightOrFitAndAScale) {
@@ -973,4 +986,136 @@ TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
                 EXPECT_NE(After, Before) << What << ": the change does not show";
         }
     }
+}
+
+// A burst of typed keys costs one rebuild, drawn once the keys are handled;
+// any other action first draws what was typed.
+TEST_F(WindowFiles, TypedKeysAreDrawnOnceTheyAreHandled) {
+    Show();
+    Form.activateWindow();
+    Ui.TextEdit->setFocus();
+    const int Before = Label->Rebuilds;
+    QTest::keyClicks(Ui.TextEdit, "abcdefghij");
+    EXPECT_EQ(Label->Rebuilds, Before); // not yet: the keys come first
+    QApplication::processEvents();
+    EXPECT_EQ(Label->Rebuilds, Before + 1);
+    EXPECT_EQ(Label->Caption(), u"Tessavaneabcdefghij");
+    EXPECT_TRUE(Form.isWindowModified());
+
+    // Saved right after typing, the file holds the typed text and the
+    // document stays clean once the keys are drawn.
+    QTest::keyClicks(Ui.TextEdit, "kl");
+    ASSERT_TRUE(Form.SaveDesign(Path("typed.tvn")));
+    QApplication::processEvents();
+    EXPECT_FALSE(Form.isWindowModified());
+    EXPECT_EQ(TDesign::Load(Path("typed.tvn").toStdU16String()).Text, u"Tessavaneabcdefghijkl");
+    EXPECT_EQ(Label->Caption(), u"Tessavaneabcdefghijkl");
+}
+
+// The colour dialog shows each colour in the preview as it is picked; Cancel
+// gives the earlier colour back, and an accepted pick is one undo step.
+TEST_F(MainWindow, AColourPickPreviewsLiveAndIsOneStep) {
+    Show();
+    const int Steps = Form.Document().UndoStack().count();
+    for (const bool Accept : {false, true}) {
+        std::vector<TColor> Seen;
+        QTimer::singleShot(0, [&] {
+            auto* Dialog = Form.findChild<QColorDialog*>("LiveColorDialog");
+            ASSERT_NE(Dialog, nullptr);
+            for (const QColor Colour : {QColor(255, 0, 0), QColor(0, 128, 255)}) {
+                Dialog->setCurrentColor(Colour);
+                Seen.push_back(Label->Font().Color());
+            }
+            if (Accept)
+                Dialog->accept();
+            else
+                Dialog->reject();
+        });
+        QTest::mouseClick(Ui.TextColorShape, Qt::LeftButton);
+        EXPECT_EQ(Seen, (std::vector<TColor>{0x0000FF, 0xFF8000})) << Accept;
+        EXPECT_EQ(Label->Font().Color(), Accept ? TColor(0xFF8000) : clBlack) << Accept;
+        EXPECT_EQ(Ui.TextColorShape->Color(), Accept ? TColor(0xFF8000) : clBlack) << Accept;
+        EXPECT_EQ(Form.Document().UndoStack().count(), Steps + (Accept ? 1 : 0)) << Accept;
+        EXPECT_EQ(Form.isWindowModified(), Accept);
+    }
+    Form.Action("Undo")->trigger();
+    EXPECT_EQ(Label->Font().Color(), clBlack);
+}
+
+TEST_F(MainWindow, TheFocusMovesAsTheWindowReads) {
+    const QWidget* Expected[] = {Ui.TextEdit,
+                                 Ui.FontCombox,
+                                 Ui.FontButton,
+                                 Ui.BoldCheckBox,
+                                 Ui.ItalicCheckBox,
+                                 Ui.StrikeOutCheckBox,
+                                 Ui.UnderlineCheckBox,
+                                 Ui.VertMirrorCheckBox,
+                                 Ui.HorzMirrorCheckBox,
+                                 Ui.OutlineCheckBox,
+                                 Ui.SizeSpinEdit,
+                                 Ui.AngleSpinEdit,
+                                 Ui.BlurSpinEdit,
+                                 Ui.NoiseSpinEdit,
+                                 Ui.AlphaSpinEdit,
+                                 Ui.SpraySpinEdit,
+                                 Ui.TextureCheckBox,
+                                 Ui.ImagePanel,
+                                 Ui.TextureComboBox,
+                                 Ui.TextColorShape,
+                                 Ui.BackgroundColorShape,
+                                 Ui.TransparentCheckBox,
+                                 Ui.GradualCheckBox,
+                                 Ui.StartColorShape,
+                                 Ui.EndColorShape,
+                                 Ui.GradualComboBox,
+                                 Ui.ShadowCheckBox,
+                                 Ui.ShadowColorShape,
+                                 Ui.ShadowBlurSpinEdit,
+                                 Ui.OffsetXSpinEdit,
+                                 Ui.ShadowAlphaSpinEdit,
+                                 Ui.OffsetYSpinEdit,
+                                 Ui.LoadButton,
+                                 Ui.SaveButton,
+                                 Ui.SaveasButton,
+                                 Ui.CloseButton};
+    // The chain as Tab follows it, from the text, over the widgets that take focus.
+    std::vector<const QWidget*> Chain;
+    for (QWidget* At = Ui.TextEdit; Chain.size() < std::size(Expected); At = At->nextInFocusChain())
+        if (std::find(std::begin(Expected), std::end(Expected), At) != std::end(Expected))
+            Chain.push_back(At);
+    EXPECT_TRUE(std::equal(Chain.begin(), Chain.end(), std::begin(Expected)));
+    for (size_t I = 0; I < Chain.size(); ++I)
+        EXPECT_EQ(Chain[I], Expected[I])
+            << "at " << I << ": " << Chain[I]->objectName().toStdString();
+}
+
+TEST_F(MainWindow, TheWindowSaysItsSizeAndOffersSaveAsEverywhere) {
+    Show();
+    auto* Size = Form.findChild<QLabel*>("CanvasSize");
+    ASSERT_NE(Size, nullptr);
+    EXPECT_EQ(Size->text(), QStringLiteral("%1 \u00d7 %2 pixels")
+                                .arg(Form.PreviewLabel().ClientWidth())
+                                .arg(Form.PreviewLabel().ClientHeight()));
+    EXPECT_FALSE(Form.Action("SaveAs")->shortcuts().isEmpty());
+
+    // A font style a design cannot hold is said, not dropped silently.
+    QFont Condensed(QStringLiteral("Liberation Sans"));
+    Condensed.setStretch(QFont::Condensed);
+    Form.ApplyChosenFont(Condensed);
+    EXPECT_TRUE(Form.findChild<QStatusBar*>("StatusBar")
+                    ->currentMessage()
+                    .startsWith("Condensed is not kept"));
+}
+
+TEST(FontList, EachFamilyOnceAndSymbolFontsReadable) {
+    const QStringList Families = ListedFontFamilies();
+    for (const QString& Family : Families)
+        EXPECT_FALSE(Family.contains(QLatin1Char('['))) << Family.toStdString();
+    EXPECT_TRUE(Families.contains("Liberation Sans"));
+    EXPECT_TRUE(WritesOwnName("Liberation Sans"));
+    EXPECT_TRUE(WritesOwnName("DejaVu Sans"));
+    for (const char* Symbols : {"Standard Symbols PS", "D050000L"})
+        if (Families.contains(QLatin1String(Symbols)))
+            EXPECT_FALSE(WritesOwnName(QLatin1String(Symbols))) << Symbols;
 }
