@@ -5,10 +5,10 @@
 #include <QScopedValueRollback>
 #include <QWidget>
 
-TTypingCoalescer::TTypingCoalescer(QWidget* Edit, std::function<void()> Rebuild, QObject* Parent)
-    : QObject(Parent), FEdit(Edit), FRebuild(std::move(Rebuild)) {
+TTypingCoalescer::TTypingCoalescer(QWidget* Edit, std::function<void()> Draw, QObject* Parent)
+    : QObject(Parent), FEdit(Edit), FRebuild(std::move(Draw)) {
     FTimer.setSingleShot(true);
-    FTimer.setInterval(0); // after the events already waiting
+    FTimer.setInterval(0); // once the events already waiting are handled
     connect(&FTimer, &QTimer::timeout, this, [this] { FRebuild(); });
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -34,7 +34,8 @@ bool TTypingCoalescer::eventFilter(QObject* Watched, QEvent* Event) {
             static_cast<QObject*>(FEdit)->event(Event);
             return true;
         }
-        if (Watched != FEdit)
+        // A key for another widget; the window sees the edit's keys first.
+        if (Watched != FEdit && Watched->isWidgetType())
             Flush();
         break;
     case QEvent::MouseButtonPress:
