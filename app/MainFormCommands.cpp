@@ -233,6 +233,9 @@ void TMainForm::DescribeControls() {
     Ui.AlphaCaption->setBuddy(Ui.AlphaSpinEdit);
     Ui.SprayCaption->setBuddy(Ui.SpraySpinEdit);
     Ui.ImagePanel->setFocusPolicy(Qt::StrongFocus);
+    Ui.ImagePanel->setStyleSheet(QStringLiteral(
+        "#ImagePanel { border: 1px solid palette(mid); background: white; }"
+        "#ImagePanel:focus { border: 2px solid palette(highlight); }"));
     // The focus moves as the window reads: top to bottom, each group left to
     // right, a group's switch before what it switches.
     const QWidget* Order[] = {Ui.TextEdit,
