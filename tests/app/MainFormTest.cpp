@@ -980,10 +980,12 @@ TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
             QApplication::processEvents();
             EXPECT_GT(Counter.Paints, Paints) << What << ": no repaint";
             const QImage After = Fresh();
-            if (ReadsScreen)
+            if (ReadsScreen) {
                 EXPECT_EQ(Shown(), After) << What << ": the screen shows an older picture";
-            if (std::string_view(Name) != "Redo" && std::string_view(Name) != "New")
+            }
+            if (std::string_view(Name) != "Redo" && std::string_view(Name) != "New") {
                 EXPECT_NE(After, Before) << What << ": the change does not show";
+            }
         }
     }
 }
@@ -1115,7 +1117,9 @@ TEST(FontList, EachFamilyOnceAndSymbolFontsReadable) {
     EXPECT_TRUE(Families.contains("Liberation Sans"));
     EXPECT_TRUE(WritesOwnName("Liberation Sans"));
     EXPECT_TRUE(WritesOwnName("DejaVu Sans"));
-    for (const char* Symbols : {"Standard Symbols PS", "D050000L"})
-        if (Families.contains(QLatin1String(Symbols)))
+    for (const char* Symbols : {"Standard Symbols PS", "D050000L"}) {
+        if (Families.contains(QLatin1String(Symbols))) {
             EXPECT_FALSE(WritesOwnName(QLatin1String(Symbols))) << Symbols;
+        }
+    }
 }
