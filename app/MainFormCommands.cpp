@@ -9,7 +9,6 @@
 #include "app/TypingCoalescer.h"
 #include "app/WindowStatus.h"
 #include "platform/Bitmap.h"
-#include "platform/Exceptions.h"
 #include "ui_MainForms.h"
 
 #include <QAbstractButton>
@@ -132,7 +131,7 @@ void TMainForm::CreateCommands() {
         Entry->setStatusTip(Path);
         connect(Entry, &QAction::triggered, this, [this, Path] {
             if (MaybeSave())
-                OpenExample(Path);
+                LoadDesign(Path, true);
         });
     }
     Examples->setEnabled(!Examples->isEmpty());
@@ -233,9 +232,9 @@ void TMainForm::DescribeControls() {
     Ui.AlphaCaption->setBuddy(Ui.AlphaSpinEdit);
     Ui.SprayCaption->setBuddy(Ui.SpraySpinEdit);
     Ui.ImagePanel->setFocusPolicy(Qt::StrongFocus);
-    Ui.ImagePanel->setStyleSheet(QStringLiteral(
-        "#ImagePanel { border: 1px solid palette(mid); background: white; }"
-        "#ImagePanel:focus { border: 2px solid palette(highlight); }"));
+    Ui.ImagePanel->setStyleSheet(
+        QStringLiteral("#ImagePanel { border: 1px solid palette(mid); background: white; }"
+                       "#ImagePanel:focus { border: 2px solid palette(highlight); }"));
     // The focus moves as the window reads: top to bottom, each group left to
     // right, a group's switch before what it switches.
     const QWidget* Order[] = {Ui.TextEdit,
@@ -404,22 +403,6 @@ bool TMainForm::MaybeSave() {
     default:
         return false;
     }
-}
-
-bool TMainForm::OpenExample(const QString& FileName) {
-    TDesign Design;
-    try {
-        Design = TDesign::Load(FileName.toStdU16String());
-    } catch (const Exception& Error) {
-        ReportError(QString::fromStdString(Error.Message()));
-        return false;
-    }
-    // A copy: Untitled, so that Save asks for a name and never writes over
-    // the installed example; its texture is still found where it lies.
-    FDocument->Replace(ShowDesign(Design, QFileInfo(FileName).absoluteFilePath()),
-                       tr("Open Example %1").arg(QFileInfo(FileName).completeBaseName()),
-                       QString());
-    return true;
 }
 
 void TMainForm::NewDesign() {

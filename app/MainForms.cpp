@@ -613,7 +613,7 @@ bool TMainForm::SaveDesign(const QString& FileName) {
     return true;
 }
 
-bool TMainForm::LoadDesign(const QString& FileName) {
+bool TMainForm::LoadDesign(const QString& FileName, bool AsCopy) {
     TDesign Design;
     try {
         Design = TDesign::Load(FileName.toStdU16String());
@@ -621,10 +621,13 @@ bool TMainForm::LoadDesign(const QString& FileName) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;
     }
+    // A copy is Untitled, so that Save asks for a name and never writes over
+    // the original (an installed example); its texture is found where it lies.
     const QString Path = QFileInfo(FileName).absoluteFilePath();
     FDocument->Replace(ShowDesign(Design, Path), tr("Open %1").arg(QFileInfo(Path).fileName()),
-                       Path);
-    FRecent.AddDesign(Path);
+                       AsCopy ? QString() : Path);
+    if (!AsCopy)
+        FRecent.AddDesign(Path);
     return true;
 }
 

@@ -100,9 +100,8 @@ public:
     // errors are reported and change nothing. A design saved or loaded
     // becomes the document's file and a recent design; a load is one step.
     bool SaveDesign(const QString& FileName);
-    bool LoadDesign(const QString& FileName);
-    // Opens an example as a copy: Untitled, its texture found where it lies.
-    bool OpenExample(const QString& FileName);
+    // AsCopy opens the design Untitled (File > Examples does).
+    bool LoadDesign(const QString& FileName, bool AsCopy = false);
     // Returns the file name written, with its extension matched to Format.
     // Choice sets the picture's size and scale (the preview's as it is when
     // not given).
