@@ -89,7 +89,12 @@ void TMainForm::CreateCommands() {
     auto* Bar = new QMenuBar(this);
     Bar->setObjectName(QStringLiteral("MenuBar"));
     layout()->setMenuBar(Bar);
+    // The status bar takes the place of the window's bottom margin, so the
+    // window still fits a 1366 x 768 screen with its title bar.
     FStatus = new TWindowStatus(FHost, this);
+    QMargins Margins = layout()->contentsMargins();
+    Margins.setBottom(0);
+    layout()->setContentsMargins(Margins);
     layout()->addWidget(FStatus);
     FTyping = new TTypingCoalescer(
         FUi->TextEdit, [this] { UpdatePreview(FUi->TextEdit); }, this);

@@ -6,6 +6,9 @@
 TWindowStatus::TWindowStatus(QWidget* Preview, QWidget* Parent)
     : QStatusBar(Parent), FPreview(Preview), FSize(new QLabel(this)) {
     setObjectName(QStringLiteral("StatusBar"));
+    setSizeGripEnabled(false);
+    setContentsMargins(0, 0, 0, 0);
+    setFixedHeight(fontMetrics().height()); // one line of text
     FSize->setObjectName(QStringLiteral("CanvasSize"));
     addPermanentWidget(FSize);
     Preview->installEventFilter(this);
