@@ -10,12 +10,18 @@
 
 class TBitmap;
 
-// 8-bit RGB, not interlaced, zlib level 7, the Sub filter, IDAT chunks of at
-// most 65535 bytes; with Transparent a tRNS chunk naming that colour.
+// 8-bit RGB, not interlaced, deflate level 7 (libdeflate), the Sub filter,
+// IDAT chunks of at most 65535 bytes; with Transparent a tRNS chunk naming
+// that colour.
 std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent = {});
 
 // The same with straight alpha: 8-bit RGBA.
 std::string EncodePng(const TRgbaImage& Image);
+
+// The same two through libpng and zlib at level 7: other compressed bytes,
+// the same pixels. For comparison only.
+std::string EncodePngZlib(const TBitmap& Bitmap, std::optional<TColor> Transparent = {});
+std::string EncodePngZlib(const TRgbaImage& Image);
 
 // Baseline JFIF in YCbCr at quality 100, libjpeg's defaults otherwise.
 std::string EncodeJpeg(const TBitmap& Bitmap);

@@ -1,62 +1,84 @@
-// PNG through libpng, written to memory.
+// PNG written by our own chunk writer, its image data deflated in one piece
+// by libdeflate: the same level, filter and chunk sizes as libpng with zlib
+// gave, the same pixels, in less time.
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatLimits.h"
 #include "platform/ImageWriters.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
-struct TPngOutput {
-    std::string Bytes;
-    char Message[256] = {};
+constexpr int CompressionLevel = 7;
+constexpr size_t MaxChunkData = 65535;
+
+void PutBig32(std::string& Bytes, uint32_t Value) {
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Bytes.push_back(char(Value >> Shift));
+}
+
+void PutChunk(std::string& Bytes, const char (&Type)[5], const uint8_t* Data, size_t Size) {
+    PutBig32(Bytes, uint32_t(Size));
+    const size_t Start = Bytes.size();
+    Bytes.append(Type, 4);
+    Bytes.append(reinterpret_cast<const char*>(Data), Size);
+    PutBig32(Bytes, libdeflate_crc32(0, Bytes.data() + Start, 4 + Size));
+}
+
+struct TCompressorDeleter {
+    void operator()(libdeflate_compressor* Compressor) const {
+        libdeflate_free_compressor(Compressor);
+    }
 };
 
-void WriteData(png_structp Png, png_bytep Data, png_size_t Length) {
-    auto* Output = static_cast<TPngOutput*>(png_get_io_ptr(Png));
-    Output->Bytes.append(reinterpret_cast<const char*>(Data), Length);
-}
-
-void Flush(png_structp) {}
-
-void OnError(png_structp Png, png_const_charp Message) {
-    auto* Output = static_cast<TPngOutput*>(png_get_error_ptr(Png));
-    snprintf(Output->Message, sizeof Output->Message, "%s", Message);
-    png_longjmp(Png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
-// Kept free of objects with destructors: libpng leaves it by longjmp.
-bool Encode(TPngOutput& Output, const png_bytep* Rows, uint32_t Width, uint32_t Height,
-            const png_color_16* Transparent, bool Rgba) {
-    png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Output, OnError, OnWarning);
-    if (Png == nullptr)
-        return false;
-    png_infop Info = png_create_info_struct(Png);
-    if (Info == nullptr || setjmp(png_jmpbuf(Png))) {
-        png_destroy_write_struct(&Png, &Info);
-        return false;
+// Writes a Width x Height PNG of Channels bytes a pixel (3: RGB, 4: RGBA);
+// Filter fills one row's bytes after its filter-type byte, Sub-filtered.
+template <class TFilter>
+std::string WritePng(uint32_t Width, uint32_t Height, int Channels, const uint8_t* Key,
+                     TFilter Filter) {
+    const size_t RowBytes = size_t(Width) * size_t(Channels) + 1;
+    const size_t RawBytes = RowBytes * Height;
+    const auto Raw = std::make_unique_for_overwrite<uint8_t[]>(RawBytes);
+    for (uint32_t Y = 0; Y < Height; ++Y) {
+        uint8_t* Row = Raw.get() + size_t(Y) * RowBytes;
+        Row[0] = 1; // Sub
+        Filter(int32_t(Y), Row + 1);
     }
-    png_set_write_fn(Png, &Output, WriteData, Flush);
-    png_set_compression_level(Png, 7);
-    png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_buffer_size(Png, 65535);
-    png_set_IHDR(Png, Info, Width, Height, 8, Rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (Transparent != nullptr)
-        png_set_tRNS(Png, Info, nullptr, 0, Transparent);
-    png_write_info(Png, Info);
-    if (!Rgba)
-        png_set_bgr(Png);
-    png_write_image(Png, const_cast<png_bytepp>(Rows));
-    png_write_end(Png, Info);
-    png_destroy_write_struct(&Png, &Info);
-    return true;
+
+    const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> Compressor(
+        libdeflate_alloc_compressor(CompressionLevel));
+    if (!Compressor)
+        throw EInvalidGraphicOperation("PNG: out of memory");
+    const size_t Bound = libdeflate_zlib_compress_bound(Compressor.get(), RawBytes);
+    const auto Deflated = std::make_unique_for_overwrite<uint8_t[]>(Bound);
+    const size_t Size =
+        libdeflate_zlib_compress(Compressor.get(), Raw.get(), RawBytes, Deflated.get(), Bound);
+    if (Size == 0)
+        throw EInvalidGraphicOperation("PNG: the image data could not be compressed");
+
+    std::string Bytes;
+    Bytes.reserve(Size + Size / MaxChunkData * 12 + 128);
+    Bytes.append("\x89PNG\r\n\x1a\n", 8);
+    uint8_t Header[13] = {};
+    for (int I = 0; I < 4; ++I) {
+        Header[I] = uint8_t(Width >> (24 - 8 * I));
+        Header[4 + I] = uint8_t(Height >> (24 - 8 * I));
+    }
+    Header[8] = 8;                     // bits a channel
+    Header[9] = Channels == 4 ? 6 : 2; // RGBA or RGB; compression, filter, interlace 0
+    PutChunk(Bytes, "IHDR", Header, sizeof Header);
+    if (Key != nullptr) {
+        const uint8_t Colour[6] = {0, Key[0], 0, Key[1], 0, Key[2]};
+        PutChunk(Bytes, "tRNS", Colour, sizeof Colour);
+    }
+    for (size_t At = 0; At < Size; At += MaxChunkData)
+        PutChunk(Bytes, "IDAT", Deflated.get() + At, std::min(MaxChunkData, Size - At));
+    PutChunk(Bytes, "IEND", nullptr, 0);
+    return Bytes;
 }
 
 } // namespace
@@ -65,34 +87,38 @@ std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent) 
     if (Bitmap.PixelFormat() != pf24bit || Bitmap.Empty())
         throw EInvalidGraphicOperation("PNG: the picture must be a non-empty 24-bit bitmap");
     CheckFormatSize("PNG", Bitmap.Width(), Bitmap.Height(), MaxPngSide);
-    std::vector<png_bytep> Rows(size_t(Bitmap.Height()));
-    for (int32_t Y = 0; Y < Bitmap.Height(); ++Y)
-        Rows[size_t(Y)] = const_cast<png_bytep>(Bitmap.ScanLine(Y));
-    png_color_16 Key{};
+    uint8_t Key[3] = {};
     if (Transparent) {
         const TColor Rgb = ColorToRGB(*Transparent);
-        Key.red = GetRValue(Rgb);
-        Key.green = GetGValue(Rgb);
-        Key.blue = GetBValue(Rgb);
+        Key[0] = GetRValue(Rgb), Key[1] = GetGValue(Rgb), Key[2] = GetBValue(Rgb);
     }
-    TPngOutput Output;
-    if (!Encode(Output, Rows.data(), uint32_t(Bitmap.Width()), uint32_t(Bitmap.Height()),
-                Transparent ? &Key : nullptr, false))
-        throw EInvalidGraphicOperation(std::string("PNG: ") +
-                                       (Output.Message[0] ? Output.Message : "out of memory"));
-    return std::move(Output.Bytes);
+    const int32_t Width = Bitmap.Width();
+    // Rows of blue, green, red become red, green, blue, each less the pixel before.
+    return WritePng(uint32_t(Width), uint32_t(Bitmap.Height()), 3, Transparent ? Key : nullptr,
+                    [&Bitmap, Width](int32_t Y, uint8_t* Out) {
+                        const uint8_t* Pixel = Bitmap.ScanLine(Y);
+                        Out[0] = Pixel[2], Out[1] = Pixel[1], Out[2] = Pixel[0];
+                        for (int32_t X = 1; X < Width; ++X) {
+                            const uint8_t* Before = Pixel + 3 * (X - 1);
+                            const uint8_t* Here = Before + 3;
+                            uint8_t* To = Out + 3 * X;
+                            To[0] = uint8_t(Here[2] - Before[2]);
+                            To[1] = uint8_t(Here[1] - Before[1]);
+                            To[2] = uint8_t(Here[0] - Before[0]);
+                        }
+                    });
 }
 
 std::string EncodePng(const TRgbaImage& Image) {
     if (Image.Empty())
         throw EInvalidGraphicOperation("PNG: the picture is empty");
     CheckFormatSize("PNG", Image.Width, Image.Height, MaxPngSide);
-    std::vector<png_bytep> Rows(size_t(Image.Height));
-    for (int32_t Y = 0; Y < Image.Height; ++Y)
-        Rows[size_t(Y)] = const_cast<png_bytep>(Image.Row(Y));
-    TPngOutput Output;
-    if (!Encode(Output, Rows.data(), uint32_t(Image.Width), uint32_t(Image.Height), nullptr, true))
-        throw EInvalidGraphicOperation(std::string("PNG: ") +
-                                       (Output.Message[0] ? Output.Message : "out of memory"));
-    return std::move(Output.Bytes);
+    const size_t RowBytes = size_t(Image.Width) * 4;
+    return WritePng(uint32_t(Image.Width), uint32_t(Image.Height), 4, nullptr,
+                    [&Image, RowBytes](int32_t Y, uint8_t* Out) {
+                        const uint8_t* Row = Image.Row(Y);
+                        std::copy_n(Row, 4, Out);
+                        for (size_t I = 4; I < RowBytes; ++I)
+                            Out[I] = uint8_t(Row[I] - Row[I - 4]);
+                    });
 }

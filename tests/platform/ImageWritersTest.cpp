@@ -91,7 +91,7 @@ TEST_F(Writers, PngChunksFiltersAndCompression) {
         ++IdatChunks;
     }
     EXPECT_GT(IdatChunks, 1);
-    EXPECT_EQ(uint8_t(Deflated[1]) >> 6, 3); // zlib's level field: levels 7 to 9
+    EXPECT_EQ(uint8_t(Deflated[1]) >> 6, 2); // the level field libdeflate gives levels 6 and 7
 
     std::vector<uint8_t> Raw(163 * (1 + 592 * 3));
     uLongf RawSize = uLongf(Raw.size());
@@ -105,6 +105,25 @@ TEST_F(Writers, PngChunksFiltersAndCompression) {
     EXPECT_EQ(Image.pixel(5, 1), qRgb(128, 128, 128));
     EXPECT_EQ(qAlpha(Image.pixel(5, 0)), 0);                 // the window colour is transparent
     EXPECT_EQ(PngChunks(EncodePng(Bitmap))[1].Type, "IDAT"); // no tRNS without it
+}
+
+// libdeflate and zlib give other bytes and the same pixels, with and without
+// a transparent colour and with straight alpha.
+TEST_F(Writers, PngPixelsAreTheSameThroughLibdeflateAndZlib) {
+    TRgbaImage Rgba(Bitmap.Width(), Bitmap.Height());
+    for (int32_t Y = 0; Y < Rgba.Height; ++Y)
+        for (int32_t X = 0; X < Rgba.Width * 4; ++X)
+            Rgba.Row(Y)[X] = uint8_t(Bitmap.ScanLine(Y)[X % (Rgba.Width * 3)] ^ (X * 7));
+    const std::pair<std::string, std::string> Pairs[] = {
+        {EncodePng(Bitmap), EncodePngZlib(Bitmap)},
+        {EncodePng(Bitmap, clBtnFace), EncodePngZlib(Bitmap, clBtnFace)},
+        {EncodePng(Rgba), EncodePngZlib(Rgba)}};
+    for (const auto& [Ours, Zlib] : Pairs) {
+        const QImage A = ReadBack(Ours, "png"), B = ReadBack(Zlib, "png");
+        ASSERT_FALSE(A.isNull());
+        EXPECT_EQ(A.format(), B.format());
+        EXPECT_EQ(A, B);
+    }
 }
 
 TEST_F(Writers, JpegIsBaselineAtFullQuality) {

@@ -1,0 +1,59 @@
+// PNG encoding alone, libdeflate against libpng with zlib, at one level, filter
+// and chunk size: the preview and the 3000 x 600 banner of bench/compare, opaque
+// and with alpha. Arguments: 0 preview, 1 banner.
+#include "document/Design.h"
+#include "document/DesignRendering.h"
+#include "platform/ImageWriters.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The picture once, drawn as the renderer draws it.
+const TExportPicture& Drawn(bool Banner, bool Alpha) {
+    static TExportPicture Pictures[2][2];
+    TExportPicture& Picture = Pictures[Banner][Alpha];
+    if (Picture.Opaque.Empty() && Picture.Rgba.Empty()) {
+        TDesign Design = TDesign::Load(u"" TV_SOURCE_DIR "/bench/peers/preview.tvn");
+        TRenderSettings Settings;
+        if (Banner) {
+            Design.Text = u"Decorative Text Banner 2026";
+            Design.Size = 150;
+            Settings.Width = 3000;
+            Settings.Height = 600;
+        }
+        Design.Transparent = Alpha;
+        DrawForExport(Design, nullptr, Settings, Alpha, Picture);
+    }
+    return Picture;
+}
+
+template <bool Zlib> void Encode(benchmark::State& State, bool Alpha) {
+    const TExportPicture& Picture = Drawn(State.range(0) == 1, Alpha);
+    for (auto _ : State) {
+        const std::string Bytes =
+            Alpha ? (Zlib ? EncodePngZlib(Picture.Rgba) : EncodePng(Picture.Rgba))
+                  : (Zlib ? EncodePngZlib(Picture.Opaque) : EncodePng(Picture.Opaque));
+        benchmark::DoNotOptimize(Bytes.data());
+        State.counters["bytes"] = double(Bytes.size());
+    }
+}
+
+void BM_PngLibdeflate(benchmark::State& State) {
+    Encode<false>(State, false);
+}
+void BM_PngZlib(benchmark::State& State) {
+    Encode<true>(State, false);
+}
+void BM_PngLibdeflateAlpha(benchmark::State& State) {
+    Encode<false>(State, true);
+}
+void BM_PngZlibAlpha(benchmark::State& State) {
+    Encode<true>(State, true);
+}
+BENCHMARK(BM_PngLibdeflate)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngZlib)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngLibdeflateAlpha)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngZlibAlpha)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+} // namespace
