@@ -253,8 +253,11 @@ QImage TMainForm::TransparentPicture() {
 }
 
 QImage TMainForm::PreviewPicture(qreal DevicePixelRatio) {
-    return FPreviewPictures.Picture({DesignFromControls(), TexturePicture(), PreviewSettings(1)},
-                                    DevicePixelRatio);
+    return FPreviewPictures.Picture(
+        FUi->TransparentCheckBox->isChecked(), DevicePixelRatio, [this] {
+            return TPreviewPictures::TSource{DesignFromControls(), TexturePicture(),
+                                             PreviewSettings(1)};
+        });
 }
 
 void TMainForm::ShowPreviewProblem(const QString& Problem) {

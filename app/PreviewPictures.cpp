@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-QImage TPreviewPictures::Picture(const TSource& Source, qreal DevicePixelRatio) {
-    const bool Transparent = Source.Design.Transparent;
+QImage TPreviewPictures::Picture(bool Transparent, qreal DevicePixelRatio,
+                                 const std::function<TSource()>& Make) {
     // Fractional ratios are drawn at the next whole scale and smoothed down.
     const int Scale = std::clamp(int(std::ceil(DevicePixelRatio - 0.01)), 1, 4);
     if (!Transparent && Scale == 1)
         return {};
+    const TSource Source = Make();
     const QSize Size(Source.Settings.Width, Source.Settings.Height);
     if (FPicture.isNull() || FDesign != Source.Design || FSize != Size || FScale != Scale) {
         TRenderSettings Settings = Source.Settings;
@@ -31,5 +32,4 @@ QImage TPreviewPictures::Picture(const TSource& Source, qreal DevicePixelRatio) 
 
 void TPreviewPictures::Invalidate() {
     FPicture = QImage();
-    FDesign.reset();
 }

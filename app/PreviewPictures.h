@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 class TPicture;
@@ -28,9 +29,14 @@ public:
     };
 
     // The picture for a screen of this device pixel ratio; null when the
-    // label itself is shown (an opaque design at ratio 1).
-    QImage Picture(const TSource& Source, qreal DevicePixelRatio);
-    // Forgets the picture: the next one asked for is drawn afresh.
+    // label itself is shown (an opaque design at ratio 1), and then Source is
+    // not asked for. A picture is drawn again when the design, the label's
+    // size or the scale differ from the last one's (keys typed a moment ago
+    // are in the design before they are rebuilt).
+    QImage Picture(bool Transparent, qreal DevicePixelRatio,
+                   const std::function<TSource()>& Source);
+    // Forgets the picture: the next one asked for is drawn afresh, even of an
+    // equal design (a texture picture read again from its file).
     void Invalidate();
 
 private:

@@ -39,11 +39,9 @@ int TBatchRunner::AvailableCores() {
 
 std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item) const {
     const QString Prefix = Item.Design.isEmpty() ? QString() : Item.Design + QStringLiteral(": ");
-    std::optional<QString> Failure;
     if (Item.Refusal) {
-        Failure = Prefix + *Item.Refusal;
         TInterruption::Finished();
-        return Failure;
+        return Prefix + *Item.Refusal;
     }
     std::string Bytes;
     try {
@@ -51,7 +49,9 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item) const {
         SetRandSeed(0);
         const TDesignRenderer Renderer(FOptions);
         const TDesign Design = Renderer.WithOverrides(
-            Item.Design.isEmpty() ? TDesign{} : TDesign::Load(Item.Design.toStdU16String()));
+            Item.Loaded             ? *Item.Loaded
+            : Item.Design.isEmpty() ? TDesign{}
+                                    : TDesign::Load(Item.Design.toStdU16String()));
         Bytes = Renderer.Render(Design, Item.Design, FOptions.FormatFor(Item.Output));
     } catch (const std::exception& Error) {
         TInterruption::Finished();
@@ -61,6 +61,7 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item) const {
     const TInterruption::TWriting Writing;
     if (!Writing.Allowed())
         return std::nullopt;
+    std::optional<QString> Failure;
     try {
         Write(Item.Output, Bytes);
     } catch (const std::exception& Error) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cli/RenderOptions.h"
+#include "document/Design.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ struct TBatchItem {
     QString Output; // a file, or "-" for standard output
     // Set when the item fails before rendering (its output is another's).
     std::optional<QString> Refusal;
+    // The design as read before the run, when it could be read; else it is
+    // read (and its error reported) when the item is rendered.
+    std::optional<TDesign> Loaded;
 };
 
 class TBatchRunner {

@@ -1,7 +1,8 @@
 #include "cli/OutputClaims.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -29,10 +30,7 @@ std::optional<QString> TOutputClaims::Claim(const QString& Output, const QString
         return std::nullopt;
     }
     // Not there yet: the name it will have, links followed as the write follows them.
-    QFileInfo Target(Output);
-    for (int Hops = 0; Target.isSymLink() && Hops < 40; ++Hops)
-        Target.setFile(Target.symLinkTarget());
-    const QString Key = Target.absoluteFilePath();
+    const QString Key = QString::fromStdU16String(WriteTarget(Output.toStdU16String()));
     if (const auto Earlier = FClaimedNames.constFind(Key); Earlier != FClaimedNames.cend())
         return QStringLiteral("%1 would overwrite the picture of %2").arg(Output, *Earlier);
     FClaimedNames.insert(Key, Design);

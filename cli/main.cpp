@@ -1,6 +1,5 @@
 // tessavane-render: renders designs without a display.
 #include "cli/BatchRunner.h"
-#include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
@@ -40,19 +39,21 @@ QString OutputFor(const TRenderOptions& Options, const QString& DesignFile) {
     return QDir(Options.OutputDir).filePath(QFileInfo(DesignFile).completeBaseName() + Extension);
 }
 
-// The files rendering DesignFile reads: the design, and the texture picture
-// it draws. A design that cannot be read names itself only; its render fails.
-QStringList InputsOf(const QString& DesignFile, const TRenderOptions& Options) {
-    QStringList Inputs{DesignFile};
+// Reads the item's design once, before the run, and notes the files it
+// reads: the design, and the texture picture it draws. A design that cannot
+// be read names itself only; its render reports why.
+void ReadInputs(TBatchItem& Item, TOutputClaims& Claims) {
+    if (Item.Design.isEmpty())
+        return;
+    Claims.AddInput(Item.Design);
     try {
-        const TDesign Design =
-            TDesignRenderer(Options).WithOverrides(TDesign::Load(DesignFile.toStdU16String()));
-        if (Design.Texture && !Design.Image.empty())
-            Inputs << QString::fromStdU16String(
-                ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));
+        Item.Loaded = TDesign::Load(Item.Design.toStdU16String());
     } catch (const std::exception&) {
+        return;
     }
-    return Inputs;
+    if (Item.Loaded->Texture && !Item.Loaded->Image.empty())
+        Claims.AddInput(QString::fromStdU16String(
+            ResolveTexturePath(Item.Loaded->Image, Item.Design.toStdU16String())));
 }
 
 // Qt's own notes (a missing runtime folder and the like) are no business of a
@@ -99,17 +100,14 @@ int main(int argc, char* argv[]) {
     // Every file the run reads is known before any output is claimed, so that
     // no design's picture overwrites another design or its texture.
     TOutputClaims Claims;
-    for (const QString& DesignFile : Designs)
-        if (!DesignFile.isEmpty())
-            for (const QString& Input : InputsOf(DesignFile, Options))
-                Claims.AddInput(Input);
     std::vector<TBatchItem> Items;
     for (const QString& DesignFile : Designs) {
-        TBatchItem Item{DesignFile, OutputFor(Options, DesignFile), std::nullopt};
-        if (Item.Output != QLatin1String("-"))
-            Item.Refusal = Claims.Claim(Item.Output, DesignFile);
-        Items.push_back(std::move(Item));
+        Items.push_back(TBatchItem{DesignFile, OutputFor(Options, DesignFile), {}, {}});
+        ReadInputs(Items.back(), Claims);
     }
+    for (TBatchItem& Item : Items)
+        if (Item.Output != QLatin1String("-"))
+            Item.Refusal = Claims.Claim(Item.Output, Item.Design);
 
     TInterruption::Install(Items.size());
 

@@ -183,10 +183,10 @@ void DrawForExport(const TDesign& Design, const TPicture* Picture, const TRender
     const int32_t Margin = std::max(*Settings.FitMargin, 0) * Scale;
     const TSize Box = TextBox(Design, Settings.Quality, Scale);
     const int32_t Pad = 8 + 2 * Scale * Scale + std::min(Design.Spray * Scale, 255);
-    const int64_t Drawn = std::max(Box.cx, 1), Tall = std::max(Box.cy, 1);
-    CheckPixelBudget(Drawn + 2 * Pad, Tall + 2 * Pad, "The picture fitted to the text");
-    const int32_t Width = int32_t(Drawn) + 2 * Pad;
-    const int32_t Height = int32_t(Tall) + 2 * Pad;
+    CheckPixelBudget(std::max(Box.cx, 1) + 2 * int64_t(Pad), std::max(Box.cy, 1) + 2 * int64_t(Pad),
+                     "The picture fitted to the text");
+    const int32_t Width = std::max(Box.cx, 1) + 2 * Pad;
+    const int32_t Height = std::max(Box.cy, 1) + 2 * Pad;
 
     const TDrawnTexture Texture(Design, Picture, Scale);
     TBitmap OverBlack, OverWhite;

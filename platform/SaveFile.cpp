@@ -63,12 +63,7 @@ QString Sentence(QString Text) {
     return Text.endsWith(QLatin1Char('.')) ? Text : Text + QLatin1Char('.');
 }
 
-} // namespace
-
-namespace {
-
-// Where a write to Name lands: a symbolic link is followed as far as it goes,
-// even to a name that holds no file yet, as QSaveFile follows it.
+// Links followed as QSaveFile follows them when it replaces the file.
 QFileInfo FinalTarget(const QString& Name) {
     QFileInfo Info(Name);
     for (int Hops = 0; Info.isSymLink() && Hops < 40; ++Hops)
@@ -86,6 +81,10 @@ void KeepOwnerAndMode(int Handle, const struct stat& Old) {
 }
 
 } // namespace
+
+UnicodeString WriteTarget(const UnicodeString& FileName) {
+    return FromQString(FinalTarget(ToQString(FileName)).absoluteFilePath());
+}
 
 void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) {
     const QString Name = ToQString(FileName);
@@ -185,28 +184,20 @@ std::string ReadWholeFile(const UnicodeString& FileName, int64_t MaxBytes) {
     // Read at most one byte past the limit, in case the file grew meanwhile.
     const int64_t Cap = MaxBytes < std::numeric_limits<int64_t>::max() ? MaxBytes + 1 : MaxBytes;
     std::string Bytes;
-    Bytes.resize(size_t(Status.st_size));
-    size_t Done = 0;
-    for (;;) {
-        if (Done == Bytes.size()) {
-            if (int64_t(Done) >= Cap)
-                break;
-            Bytes.resize(Bytes.size() +
-                         std::max<size_t>(4096, std::min<size_t>(Bytes.size(), size_t(1) << 24)));
-        }
-        const size_t Want =
-            size_t(std::min<int64_t>(int64_t(Bytes.size() - Done), Cap - int64_t(Done)));
-        const ssize_t Got = ::read(Handle, Bytes.data() + Done, Want);
+    Bytes.reserve(size_t(std::min<int64_t>(Status.st_size, Cap)));
+    char Chunk[1 << 16];
+    while (int64_t(Bytes.size()) < Cap) {
+        const ssize_t Got = ::read(
+            Handle, Chunk, size_t(std::min<int64_t>(sizeof Chunk, Cap - int64_t(Bytes.size()))));
         if (Got < 0 && errno == EINTR)
             continue;
         if (Got < 0)
             Refuse(SystemReason(errno));
         if (Got == 0)
             break;
-        Done += size_t(Got);
+        Bytes.append(Chunk, size_t(Got));
     }
-    Bytes.resize(Done);
-    if (int64_t(Done) > MaxBytes)
+    if (int64_t(Bytes.size()) > MaxBytes)
         Refuse(QStringLiteral("it is too large (at most %1 bytes are read)").arg(MaxBytes));
     return Bytes;
 }

@@ -18,6 +18,10 @@
 // flushing or syncing fails, as on a full disk; the old file is then kept.
 void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes);
 
+// Where a write to FileName lands, as an absolute path: symbolic links are
+// followed as far as they go, even to a name that holds no file yet.
+UnicodeString WriteTarget(const UnicodeString& FileName);
+
 // Raises EFOpenError ("Cannot open file "<name>". <reason>") when the file
 // cannot be read, is not a regular file, or holds more than MaxBytes.
 std::string ReadWholeFile(const UnicodeString& FileName,

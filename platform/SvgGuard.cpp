@@ -51,33 +51,24 @@ const QString SelfContained = QStringLiteral(
     "only self-contained SVG pictures are read (no links to other files; an <image> must be "
     "an embedded PNG, JPEG, GIF or BMP data: URI)");
 
-// The picture a data: URI embeds, when it is a PNG, JPEG, GIF or BMP (checked
-// by its decoded first bytes); empty otherwise.
-QByteArray EmbeddedRaster(QStringView Uri) {
-    if (!Uri.startsWith(QLatin1String("data:")))
-        return {};
+// Why the picture a data: URI embeds cannot be drawn: it is not a base64
+// PNG, JPEG, GIF or BMP (checked by its decoded bytes), or a JPEG of too many
+// scans. Its size goes into Cost.
+QString EmbeddedProblem(QStringView Uri, TSvgCost& Cost) {
     const qsizetype Comma = Uri.indexOf(QLatin1Char(','));
-    if (Comma < 0 || !Uri.left(Comma).endsWith(QLatin1String(";base64")))
-        return {};
-    QByteArray Picture = QByteArray::fromBase64(Uri.mid(Comma + 1).toLatin1().trimmed());
-    switch (PictureFormatOf(Picture.size() >= 26 ? Picture : Picture + QByteArray(26, '\0'))) {
-    case pfPng:
-    case pfJpeg:
-    case pfGif:
-    case pfBmp:
-        return Picture;
-    default:
-        return {};
-    }
-}
-
-// Why an embedded picture cannot be drawn, and its size into Cost.
-QString EmbeddedProblem(const QByteArray& Picture, TSvgCost& Cost) {
-    if (PictureFormatOf(Picture) == pfJpeg && JpegScanCount(Picture) > MaxJpegScans)
+    if (!Uri.startsWith(QLatin1String("data:")) || Comma < 0 ||
+        !Uri.left(Comma).endsWith(QLatin1String(";base64")))
+        return SelfContained;
+    const QByteArray Picture = QByteArray::fromBase64(Uri.mid(Comma + 1).toLatin1().trimmed());
+    const TPictureFormat Format =
+        PictureFormatOf(Picture.size() >= 26 ? Picture : Picture + QByteArray(26, '\0'));
+    if (Format != pfPng && Format != pfJpeg && Format != pfGif && Format != pfBmp)
+        return SelfContained;
+    if (Format == pfJpeg && JpegScanCount(Picture) > MaxJpegScans)
         return QStringLiteral("an embedded JPEG has more than %1 scans").arg(MaxJpegScans);
     // A PNG's size is read from its header alone: a picture cut short after
     // it still makes the decoder allocate the whole.
-    if (PictureFormatOf(Picture) == pfPng && Picture.size() >= 24) {
+    if (Format == pfPng && Picture.size() >= 24) {
         const auto Big = [&Picture](int At) {
             return qint64(quint8(Picture[At])) << 24 | quint8(Picture[At + 1]) << 16 |
                    quint8(Picture[At + 2]) << 8 | quint8(Picture[At + 3]);
@@ -88,8 +79,9 @@ QString EmbeddedProblem(const QByteArray& Picture, TSvgCost& Cost) {
     QBuffer Buffer;
     Buffer.setData(Picture);
     Buffer.open(QIODevice::ReadOnly);
-    const QSize Size = QImageReader(&Buffer).size();
-    if (Size.isValid())
+    QImageReader Reader(&Buffer, QtFormatName(Format));
+    Reader.setAutoDetectImageFormat(false);
+    if (const QSize Size = Reader.size(); Size.isValid())
         Cost.Embedded(Size.width(), Size.height());
     return {};
 }
@@ -157,10 +149,7 @@ QString SvgProblem(const QByteArray& Svg, int& Elements) {
                             return SelfContained;
                         continue;
                     }
-                    const QByteArray Picture = EmbeddedRaster(Value);
-                    if (Picture.isEmpty())
-                        return SelfContained;
-                    if (const QString Problem = EmbeddedProblem(Picture, Cost); !Problem.isEmpty())
+                    if (const QString Problem = EmbeddedProblem(Value, Cost); !Problem.isEmpty())
                         return Problem;
                 } else if (RefersOutside(Value)) {
                     return SelfContained;

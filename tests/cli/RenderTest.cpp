@@ -24,13 +24,18 @@ struct TRun {
     QStringList ErrorLines;
 };
 
-TRun RunRenderer(const QStringList& Arguments) {
-    QProcess Process;
+// Starts the renderer as a script would, without a display.
+void StartRenderer(QProcess& Process, const QStringList& Arguments) {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.remove(QStringLiteral("DISPLAY"));
     Environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it must choose offscreen itself
     Process.setProcessEnvironment(Environment);
     Process.start(Renderer, Arguments);
+}
+
+TRun RunRenderer(const QStringList& Arguments) {
+    QProcess Process;
+    StartRenderer(Process, Arguments);
     EXPECT_TRUE(Process.waitForFinished(60000));
     TRun Result;
     Result.ExitCode = Process.exitCode();
@@ -216,10 +221,7 @@ TEST_F(Rendering, CtrlCStopsABatchWithoutPartialFiles) {
     }
     QDir().mkdir(Path("out"));
     QProcess Process;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.remove(QStringLiteral("DISPLAY"));
-    Process.setProcessEnvironment(Environment);
-    Process.start(Renderer, Arguments);
+    StartRenderer(Process, Arguments);
     ASSERT_TRUE(Process.waitForStarted());
     QThread::msleep(800);
     ::kill(pid_t(Process.processId()), SIGINT);
@@ -584,11 +586,8 @@ TEST_F(Rendering, ASignalEndsASingleRenderAtOnce) {
     for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
         const QString Output = Path(QStringLiteral("slow%1.png").arg(Signal));
         QProcess Process;
-        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-        Environment.remove(QStringLiteral("DISPLAY"));
-        Process.setProcessEnvironment(Environment);
-        Process.start(Renderer, {"-o", Output, "--size", "2000x2000", "--scale", "4", "--font-size",
-                                 "200", "--blur", "100", "--quality", "high"});
+        StartRenderer(Process, {"-o", Output, "--size", "2000x2000", "--scale", "4", "--font-size",
+                                "200", "--blur", "100", "--quality", "high"});
         ASSERT_TRUE(Process.waitForStarted());
         QThread::msleep(300);
         ::kill(pid_t(Process.processId()), Signal);
