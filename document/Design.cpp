@@ -14,8 +14,88 @@ int32_t ListIndex(int32_t Value, int32_t Count) {
     return Value >= 0 && Value < Count ? Value : -1;
 }
 
-const char16_t* const Sections[] = {u"text",    u"font",   u"texture", u"color",
-                                    u"gradual", u"shadow", u"effect"};
+const char16_t* const Sections[] = {u"text",    u"font",        u"texture", u"color",
+                                    u"gradual", u"shadow",      u"effect",  u"stroke",
+                                    u"glow",    u"innershadow", u"bevel"};
+
+// A style's keys: a switch, colours and numbers within their ranges.
+struct TStyleReader {
+    TCustomIniFile& Ini;
+    const char16_t* Section;
+    bool Bool(const char16_t* Key, bool Default) const {
+        return Ini.ReadBool(Section, Key, Default);
+    }
+    TColor Color(const char16_t* Key, TColor Default) const {
+        return Ini.ReadInteger(Section, Key, Default);
+    }
+    int32_t Int(const char16_t* Key, int32_t Default, int32_t Low, int32_t High) const {
+        return Limited(Ini.ReadInteger(Section, Key, Default), Low, High);
+    }
+};
+
+void ReadStyles(TCustomIniFile& Ini, const TDesign& Defaults, TDesign& Design) {
+    const TStyleReader Stroke{Ini, u"stroke"};
+    Design.Stroke = Stroke.Bool(u"Stroke", false);
+    Design.StrokeColor = Stroke.Color(u"StrokeColor", Defaults.StrokeColor);
+    Design.StrokeWidth = Stroke.Int(u"StrokeWidth", Defaults.StrokeWidth, 1, 64);
+    Design.StrokePosition = Stroke.Int(u"StrokePosition", Defaults.StrokePosition, 0, 2);
+    Design.StrokeAlpha = Stroke.Int(u"StrokeAlpha", Defaults.StrokeAlpha, 0, 100);
+    const TStyleReader Glow{Ini, u"glow"};
+    Design.Glow = Glow.Bool(u"Glow", false);
+    Design.GlowColor = Glow.Color(u"GlowColor", Defaults.GlowColor);
+    Design.GlowSize = Glow.Int(u"GlowSize", Defaults.GlowSize, 0, 100);
+    Design.GlowSpread = Glow.Int(u"GlowSpread", Defaults.GlowSpread, 0, 100);
+    Design.GlowAlpha = Glow.Int(u"GlowAlpha", Defaults.GlowAlpha, 0, 100);
+    const TStyleReader Inner{Ini, u"innershadow"};
+    Design.InnerShadow = Inner.Bool(u"InnerShadow", false);
+    Design.InnerShadowColor = Inner.Color(u"InnerShadowColor", Defaults.InnerShadowColor);
+    Design.InnerShadowSize = Inner.Int(u"InnerShadowSize", Defaults.InnerShadowSize, 0, 100);
+    Design.InnerShadowAlpha = Inner.Int(u"InnerShadowAlpha", Defaults.InnerShadowAlpha, 0, 100);
+    Design.InnerShadowOffsetX =
+        Inner.Int(u"InnerShadowOffsetX", Defaults.InnerShadowOffsetX, -100, 100);
+    Design.InnerShadowOffsetY =
+        Inner.Int(u"InnerShadowOffsetY", Defaults.InnerShadowOffsetY, -100, 100);
+    const TStyleReader Bevel{Ini, u"bevel"};
+    Design.Bevel = Bevel.Bool(u"Bevel", false);
+    Design.BevelStyle = Bevel.Int(u"BevelStyle", Defaults.BevelStyle, 0, 1);
+    Design.BevelSize = Bevel.Int(u"BevelSize", Defaults.BevelSize, 1, 64);
+    Design.BevelDepth = Bevel.Int(u"BevelDepth", Defaults.BevelDepth, 1, 1000);
+    Design.BevelAngle = Bevel.Int(u"BevelAngle", Defaults.BevelAngle, 0, 360);
+    Design.BevelAltitude = Bevel.Int(u"BevelAltitude", Defaults.BevelAltitude, 0, 90);
+    Design.HighlightColor = Bevel.Color(u"HighlightColor", Defaults.HighlightColor);
+    Design.HighlightAlpha = Bevel.Int(u"HighlightAlpha", Defaults.HighlightAlpha, 0, 100);
+    Design.ShadeColor = Bevel.Color(u"ShadeColor", Defaults.ShadeColor);
+    Design.ShadeAlpha = Bevel.Int(u"ShadeAlpha", Defaults.ShadeAlpha, 0, 100);
+}
+
+void WriteStyles(TCustomIniFile& Ini, const TDesign& Design) {
+    Ini.WriteBool(u"stroke", u"Stroke", Design.Stroke);
+    Ini.WriteInteger(u"stroke", u"StrokeColor", Design.StrokeColor);
+    Ini.WriteInteger(u"stroke", u"StrokeWidth", Design.StrokeWidth);
+    Ini.WriteInteger(u"stroke", u"StrokePosition", Design.StrokePosition);
+    Ini.WriteInteger(u"stroke", u"StrokeAlpha", Design.StrokeAlpha);
+    Ini.WriteBool(u"glow", u"Glow", Design.Glow);
+    Ini.WriteInteger(u"glow", u"GlowColor", Design.GlowColor);
+    Ini.WriteInteger(u"glow", u"GlowSize", Design.GlowSize);
+    Ini.WriteInteger(u"glow", u"GlowSpread", Design.GlowSpread);
+    Ini.WriteInteger(u"glow", u"GlowAlpha", Design.GlowAlpha);
+    Ini.WriteBool(u"innershadow", u"InnerShadow", Design.InnerShadow);
+    Ini.WriteInteger(u"innershadow", u"InnerShadowColor", Design.InnerShadowColor);
+    Ini.WriteInteger(u"innershadow", u"InnerShadowSize", Design.InnerShadowSize);
+    Ini.WriteInteger(u"innershadow", u"InnerShadowAlpha", Design.InnerShadowAlpha);
+    Ini.WriteInteger(u"innershadow", u"InnerShadowOffsetX", Design.InnerShadowOffsetX);
+    Ini.WriteInteger(u"innershadow", u"InnerShadowOffsetY", Design.InnerShadowOffsetY);
+    Ini.WriteBool(u"bevel", u"Bevel", Design.Bevel);
+    Ini.WriteInteger(u"bevel", u"BevelStyle", Design.BevelStyle);
+    Ini.WriteInteger(u"bevel", u"BevelSize", Design.BevelSize);
+    Ini.WriteInteger(u"bevel", u"BevelDepth", Design.BevelDepth);
+    Ini.WriteInteger(u"bevel", u"BevelAngle", Design.BevelAngle);
+    Ini.WriteInteger(u"bevel", u"BevelAltitude", Design.BevelAltitude);
+    Ini.WriteInteger(u"bevel", u"HighlightColor", Design.HighlightColor);
+    Ini.WriteInteger(u"bevel", u"HighlightAlpha", Design.HighlightAlpha);
+    Ini.WriteInteger(u"bevel", u"ShadeColor", Design.ShadeColor);
+    Ini.WriteInteger(u"bevel", u"ShadeAlpha", Design.ShadeAlpha);
+}
 
 } // namespace
 
@@ -56,6 +136,7 @@ TDesign TDesign::Read(TCustomIniFile& Ini) {
     Design.Angle = Limited(Ini.ReadInteger(u"effect", u"Angle", Defaults.Angle), -360, 360);
     Design.Noise = Limited(Ini.ReadInteger(u"effect", u"Noise", Defaults.Noise), 0, 255);
     Design.Spray = Limited(Ini.ReadInteger(u"effect", u"Spray", Defaults.Spray), 0, 255);
+    ReadStyles(Ini, Defaults, Design);
     return Design;
 }
 
@@ -91,6 +172,7 @@ void TDesign::Write(TCustomIniFile& Ini) const {
     Ini.WriteInteger(u"effect", u"Angle", Angle);
     Ini.WriteInteger(u"effect", u"Noise", Noise);
     Ini.WriteInteger(u"effect", u"Spray", Spray);
+    WriteStyles(Ini, *this);
 }
 
 bool TDesign::HoldsDesign(TCustomIniFile& Ini) {

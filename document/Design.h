@@ -55,6 +55,34 @@ struct TDesign {
     int32_t Angle = 0;
     int32_t Noise = 0;
     int32_t Spray = 0;
+    // [stroke], [glow], [innershadow], [bevel]: the styles, absent from files
+    // before them; each off until switched on.
+    bool Stroke = false;
+    TColor StrokeColor = clBlack;
+    int32_t StrokeWidth = 3;    // 1 .. 64 px
+    int32_t StrokePosition = 0; // 0 outside, 1 centre, 2 inside
+    int32_t StrokeAlpha = 100;
+    bool Glow = false;
+    TColor GlowColor = clWhite;
+    int32_t GlowSize = 10;  // 0 .. 100 px
+    int32_t GlowSpread = 0; // 0 .. 100 % of the size
+    int32_t GlowAlpha = 75;
+    bool InnerShadow = false;
+    TColor InnerShadowColor = clBlack;
+    int32_t InnerShadowSize = 5; // 0 .. 100 px
+    int32_t InnerShadowAlpha = 75;
+    int32_t InnerShadowOffsetX = 2; // -100 .. 100 px
+    int32_t InnerShadowOffsetY = 2;
+    bool Bevel = false;
+    int32_t BevelStyle = 0;     // 0 inner bevel, 1 emboss
+    int32_t BevelSize = 5;      // 1 .. 64 px
+    int32_t BevelDepth = 100;   // 1 .. 1000 %
+    int32_t BevelAngle = 120;   // 0 .. 360 degrees, where the light comes from
+    int32_t BevelAltitude = 30; // 0 .. 90 degrees
+    TColor HighlightColor = clWhite;
+    int32_t HighlightAlpha = 75;
+    TColor ShadeColor = clBlack;
+    int32_t ShadeAlpha = 75;
 
     // The defaults above are the window's start-up design: a missing or
     // malformed value reads as its default, so a design loads the same

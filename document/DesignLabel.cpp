@@ -101,6 +101,37 @@ void DesignToLabel(const TDesign& Design, TEffectLabel& Label, int32_t Scale) {
     Effect.SetOutline(Design.Outline);
     Effect.SetHorzMirror(Design.HorzMirror);
     Effect.SetVertMirror(Design.VertMirror);
+    // The styles' sizes stay as designed: the drawer draws them Scale times.
+    TTextStroke& Stroke = Effect.Stroke();
+    Stroke.SetEnabled(Design.Stroke);
+    Stroke.SetColor(Design.StrokeColor);
+    Stroke.SetWidth(Design.StrokeWidth);
+    Stroke.SetPosition(TStrokePosition(std::clamp(Design.StrokePosition, 0, 2)));
+    Stroke.SetAlpha(Design.StrokeAlpha);
+    TTextGlow& Glow = Effect.Glow();
+    Glow.SetEnabled(Design.Glow);
+    Glow.SetColor(Design.GlowColor);
+    Glow.SetSize(Design.GlowSize);
+    Glow.SetSpread(Design.GlowSpread);
+    Glow.SetAlpha(Design.GlowAlpha);
+    TTextInnerShadow& Inner = Effect.InnerShadow();
+    Inner.SetEnabled(Design.InnerShadow);
+    Inner.SetColor(Design.InnerShadowColor);
+    Inner.SetSize(Design.InnerShadowSize);
+    Inner.SetAlpha(Design.InnerShadowAlpha);
+    Inner.SetOffsetX(Design.InnerShadowOffsetX);
+    Inner.SetOffsetY(Design.InnerShadowOffsetY);
+    TTextBevel& Bevel = Effect.Bevel();
+    Bevel.SetEnabled(Design.Bevel);
+    Bevel.SetKind(Design.BevelStyle == 1 ? bkEmboss : bkInnerBevel);
+    Bevel.SetSize(Design.BevelSize);
+    Bevel.SetDepth(Design.BevelDepth);
+    Bevel.SetAngle(Design.BevelAngle);
+    Bevel.SetAltitude(Design.BevelAltitude);
+    Bevel.SetHighlightColor(Design.HighlightColor);
+    Bevel.SetHighlightAlpha(Design.HighlightAlpha);
+    Bevel.SetShadeColor(Design.ShadeColor);
+    Bevel.SetShadeAlpha(Design.ShadeAlpha);
 }
 
 UnicodeString ResolveTexturePath(const UnicodeString& Image, const UnicodeString& DesignFile) {

@@ -1,8 +1,10 @@
 #include "engine/EffectDrawer.h"
 
+#include "engine/EngineErrors.h"
 #include "engine/GraphicDrawing.h"
 #include "engine/MaskBlender.h"
 #include "engine/Random.h"
+#include "engine/StyleShape.h"
 #include "engine/TextMask.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -80,21 +83,42 @@ TSize TEffectDrawer::TextExtent(const UnicodeString& Text) {
         Extent.cx += std::abs(Shadow.OffsetX());
         Extent.cy += std::abs(Shadow.OffsetY());
     }
+    const int32_t Margin = StyleMargin();
+    Extent.cx += 2 * Margin;
+    Extent.cy += 2 * Margin;
     return Extent;
 }
 
+int32_t TEffectDrawer::StyleMargin() const {
+    const TTextEffect& Effect = *FEffect;
+    if (!Effect.AnyStyle())
+        return 0;
+    int32_t Reach = 0;
+    if (Effect.Stroke().Enabled())
+        Reach = std::max(Reach, Effect.Stroke().Reach());
+    if (Effect.Glow().Enabled())
+        Reach = std::max(Reach, Effect.Glow().Size());
+    if (Effect.Bevel().Enabled())
+        Reach = std::max(Reach, Effect.Bevel().Reach());
+    // One pixel more for the anti-aliased end, one for the edge pixel itself.
+    return Reach * FScale + 2;
+}
+
 TPoint TEffectDrawer::TextOrigin() const {
+    const int32_t Margin = StyleMargin();
     const TTextShadow& Shadow = FEffect->Shadow();
     if (!Shadow.Enabled())
-        return TPoint{0, 0};
-    return TPoint{std::max(-Shadow.OffsetX(), 0), std::max(-Shadow.OffsetY(), 0)};
+        return TPoint{Margin, Margin};
+    return TPoint{std::max(-Shadow.OffsetX(), 0) + Margin, std::max(-Shadow.OffsetY(), 0) + Margin};
 }
 
 TPoint TEffectDrawer::ShadowOrigin() const {
+    const int32_t Margin = StyleMargin();
     const TTextShadow& Shadow = FEffect->Shadow();
     if (!Shadow.Enabled())
-        return TPoint{0, 0};
-    return TPoint{std::max<int32_t>(Shadow.OffsetX(), 0), std::max<int32_t>(Shadow.OffsetY(), 0)};
+        return TPoint{Margin, Margin};
+    return TPoint{std::max<int32_t>(Shadow.OffsetX(), 0) + Margin,
+                  std::max<int32_t>(Shadow.OffsetY(), 0) + Margin};
 }
 
 void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
@@ -135,6 +159,17 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     if (FEffect->Blur() > 0)
         Coverage.Blur(FEffect->Blur(), FScale * FScale);
 
+    std::optional<TStyleShape> Shape;
+    const int32_t Margin = StyleMargin();
+    const TPoint LayerAt{TextAt.X - Margin, TextAt.Y - Margin};
+    if (Margin > 0) {
+        if ((int64_t(Coverage.Width()) + 2 * Margin) * (int64_t(Coverage.Height()) + 2 * Margin) >
+            TTextMask::MaxMaskPixels)
+            throw ETextTooLarge();
+        Shape.emplace(std::as_const(Coverage).View(), Margin);
+        DrawStylesUnder(*Shape, LayerAt);
+    }
+
     const TGraphic* Picture = FEffect->Texture().Picture().Graphic();
     if (FEffect->Texture().Enabled() && Picture != nullptr && !Picture->Empty()) {
         FillTexture();
@@ -151,6 +186,51 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
         Blend().BlendForeground(TextAt.X, TextAt.Y, FEffect->Alpha(), Coverage);
     } else {
         Blend().BlendColor(TextAt.X, TextAt.Y, Target->Font().Color(), FEffect->Alpha(), Coverage);
+    }
+    if (Shape) {
+        Target->Brush().SetStyle(bsClear);
+        DrawStylesOver(*Shape, LayerAt);
+    }
+}
+
+void TEffectDrawer::DrawStylesUnder(TStyleShape& Shape, TPoint At) {
+    const TTextEffect& Effect = *FEffect;
+    TTextMask Layer(this);
+    // After the first layer the canvas keeps what is drawn: the layers are
+    // blended over it, not over a fresh fill of the brush.
+    const auto Draw = [&](TColor Color, uint8_t Alpha) {
+        Blend().BlendColor(At.X, At.Y, Color, Alpha, Layer);
+        Canvas()->Brush().SetStyle(bsClear);
+    };
+    if (Effect.Glow().Enabled() && Effect.Glow().Size() > 0) {
+        MakeGlowLayer(Shape, Effect.Glow(), FScale, Layer);
+        Draw(Effect.Glow().Color(), Effect.Glow().Alpha());
+    }
+    if (Effect.Stroke().Enabled() && Effect.Stroke().Position() == spOutside) {
+        MakeStrokeLayer(Shape, Effect.Stroke(), FScale, Effect.Alpha(), Layer);
+        Draw(Effect.Stroke().Color(), Effect.Stroke().Alpha());
+    }
+}
+
+void TEffectDrawer::DrawStylesOver(TStyleShape& Shape, TPoint At) {
+    const TTextEffect& Effect = *FEffect;
+    TTextMask Layer(this);
+    if (Effect.InnerShadow().Enabled()) {
+        MakeInnerShadowLayer(Shape, Effect.InnerShadow(), FScale, Layer);
+        Blend().BlendColor(At.X, At.Y, Effect.InnerShadow().Color(), Effect.InnerShadow().Alpha(),
+                           Layer);
+    }
+    if (Effect.Bevel().Enabled()) {
+        TTextMask Shade(this);
+        MakeBevelLayers(Shape, Effect.Bevel(), FScale, Layer, Shade);
+        Blend().BlendColor(At.X, At.Y, Effect.Bevel().HighlightColor(),
+                           Effect.Bevel().HighlightAlpha(), Layer);
+        Blend().BlendColor(At.X, At.Y, Effect.Bevel().ShadeColor(), Effect.Bevel().ShadeAlpha(),
+                           Shade);
+    }
+    if (Effect.Stroke().Enabled() && Effect.Stroke().Position() != spOutside) {
+        MakeStrokeLayer(Shape, Effect.Stroke(), FScale, Effect.Alpha(), Layer);
+        Blend().BlendColor(At.X, At.Y, Effect.Stroke().Color(), Effect.Stroke().Alpha(), Layer);
     }
 }
 

@@ -1,6 +1,23 @@
 // TEffectDrawer: draws a text with every effect of its TTextEffect in one call:
 // rotation, outline, spray, mirrors, a blurred drop shadow, blur, and a
-// texture, gradient, noise or plain colour fill.
+// texture, gradient, noise or plain colour fill, with the styles around and
+// over it.
+//
+// Order, bottom to top: the background, the drop shadow, the outer glow, an
+// outside stroke, the fill, the inner shadow, the bevel's highlight and shade,
+// a centre or inside stroke.
+//
+// How the styles combine with the effects: every style is made from the
+// text's coverage after rotation, outline, spray, mirrors and blur, so a
+// stroke follows the rotated, mirrored, sprayed and softened letters (and the
+// outline effect's thin ring, when that is on). Alpha is the fill's own
+// opacity; each style has its own and ignores it, except the outside stroke,
+// which fills what a translucent fill leaves open (TextStroke.h). Noise,
+// gradient and texture colour the fill only. The drop shadow keeps its own
+// mask and offset and is not stroked. Widths, sizes and offsets are designed
+// pixels, drawn Scale times larger. The styles need room outside the letters:
+// the text's box grows by StyleMargin() on every side, and with every style off
+// it is 0 and nothing of the drawing changes.
 #pragma once
 
 #include "engine/TextDrawer.h"
@@ -10,6 +27,7 @@
 #include <memory>
 
 class TGraphic;
+class TStyleShape;
 
 class TEffectDrawer : public TTextDrawer {
 public:
@@ -31,6 +49,10 @@ public:
     // at (X, Y). Leaves the canvas font and brush style as they were.
     void TextOut(int32_t X, int32_t Y, const UnicodeString& Text);
 
+    // The room, in drawn pixels, that the switched-on styles need on each side
+    // of the letters; 0 with every style off.
+    int32_t StyleMargin() const;
+
     // Where the text and the shadow lie inside that box.
     TPoint TextOrigin() const;
     TPoint ShadowOrigin() const;
@@ -43,6 +65,10 @@ public:
     void TileGraphic(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic);
 
 private:
+    // The styles drawn under the fill and over it, from the same shape.
+    void DrawStylesUnder(TStyleShape& Shape, TPoint At);
+    void DrawStylesOver(TStyleShape& Shape, TPoint At);
+
     std::unique_ptr<TTextEffect> FEffect;
     int32_t FScale = 1;
 };

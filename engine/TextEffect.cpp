@@ -9,12 +9,20 @@ TTextEffect::TTextEffect(TChangedProc ChangedProc) : TNotifyObject(std::move(Cha
     FShadow = std::make_unique<TTextShadow>(Child);
     FGradual = std::make_unique<TTextGradual>(Child);
     FTexture = std::make_unique<TTextTexture>(Child);
+    FStroke = std::make_unique<TTextStroke>(Child);
+    FGlow = std::make_unique<TTextGlow>(Child);
+    FInnerShadow = std::make_unique<TTextInnerShadow>(Child);
+    FBevel = std::make_unique<TTextBevel>(Child);
 }
 
 TTextEffect::~TTextEffect() {
     FShadow.reset();
     FGradual.reset();
     FTexture.reset();
+    FStroke.reset();
+    FGlow.reset();
+    FInnerShadow.reset();
+    FBevel.reset();
 }
 
 void TTextEffect::SetShadow(const TTextShadow* Value) {
@@ -48,6 +56,10 @@ void TTextEffect::Assign(const TPersistent* Source) {
         FShadow->Assign(Effect->FShadow.get());
         FGradual->Assign(Effect->FGradual.get());
         FTexture->Assign(Effect->FTexture.get());
+        FStroke->Assign(Effect->FStroke.get());
+        FGlow->Assign(Effect->FGlow.get());
+        FInnerShadow->Assign(Effect->FInnerShadow.get());
+        FBevel->Assign(Effect->FBevel.get());
     }
 }
 

@@ -4,8 +4,12 @@
 
 #include "engine/EffectTypes.h"
 #include "engine/NotifyObject.h"
+#include "engine/TextBevel.h"
+#include "engine/TextGlow.h"
 #include "engine/TextGradual.h"
+#include "engine/TextInnerShadow.h"
 #include "engine/TextShadow.h"
+#include "engine/TextStroke.h"
 #include "engine/TextTexture.h"
 #include "platform/Types.h"
 
@@ -26,6 +30,17 @@ public:
     void SetGradual(const TTextGradual* Value);
     TTextTexture& Texture() const { return *FTexture; }
     void SetTexture(const TTextTexture* Value);
+
+    // The styles drawn around and over the fill (stroke, outer glow, inner
+    // shadow, bevel): members as the shadow is, each off until switched on.
+    TTextStroke& Stroke() const { return *FStroke; }
+    TTextGlow& Glow() const { return *FGlow; }
+    TTextInnerShadow& InnerShadow() const { return *FInnerShadow; }
+    TTextBevel& Bevel() const { return *FBevel; }
+    bool AnyStyle() const {
+        return FStroke->Enabled() || FGlow->Enabled() || FInnerShadow->Enabled() ||
+               FBevel->Enabled();
+    }
 
     TAlpha Alpha() const { return FAlpha; }
     void SetAlpha(TAlpha Value) { SetValue(FAlpha, Value); }
@@ -57,6 +72,10 @@ private:
     std::unique_ptr<TTextGradual> FGradual;
     std::unique_ptr<TTextShadow> FShadow;
     std::unique_ptr<TTextTexture> FTexture;
+    std::unique_ptr<TTextStroke> FStroke;
+    std::unique_ptr<TTextGlow> FGlow;
+    std::unique_ptr<TTextInnerShadow> FInnerShadow;
+    std::unique_ptr<TTextBevel> FBevel;
     bool FOutline = false;
     uint8_t FNoise = 0;
     TSprayRange FSpray = 0;

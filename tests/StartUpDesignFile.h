@@ -1,5 +1,6 @@
 // The settings file a save right after start-up writes: the lines of the older
-// program, with the switched-off swatches' own colours and the [effect] section.
+// program, with the switched-off swatches' own colours, the [effect] section
+// and the styles' sections, all switched off.
 #pragma once
 
 inline constexpr const char* StartUpDesignFile =
@@ -11,4 +12,11 @@ inline constexpr const char* StartUpDesignFile =
     "[gradual]\nGradual=0\nStartColor=16777215\nEndColor=0\nLayout=0\n"
     "[shadow]\nShadow=0\nShadowColor=4473924\nShadowBlur=80\nShadowAlpha=70\n"
     "OffsetX=2\nOffsetY=2\n"
-    "[effect]\nBlur=0\nAlpha=100\nAngle=0\nNoise=0\nSpray=0\n";
+    "[effect]\nBlur=0\nAlpha=100\nAngle=0\nNoise=0\nSpray=0\n"
+    "[stroke]\nStroke=0\nStrokeColor=0\nStrokeWidth=3\nStrokePosition=0\nStrokeAlpha=100\n"
+    "[glow]\nGlow=0\nGlowColor=16777215\nGlowSize=10\nGlowSpread=0\nGlowAlpha=75\n"
+    "[innershadow]\nInnerShadow=0\nInnerShadowColor=0\nInnerShadowSize=5\n"
+    "InnerShadowAlpha=75\nInnerShadowOffsetX=2\nInnerShadowOffsetY=2\n"
+    "[bevel]\nBevel=0\nBevelStyle=0\nBevelSize=5\nBevelDepth=100\nBevelAngle=120\n"
+    "BevelAltitude=30\nHighlightColor=16777215\nHighlightAlpha=75\nShadeColor=0\n"
+    "ShadeAlpha=75\n";

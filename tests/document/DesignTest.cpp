@@ -58,6 +58,29 @@ TDesign Everything() {
     Design.Angle = -360;
     Design.Noise = 255;
     Design.Spray = 200;
+    Design.Stroke = Design.Glow = Design.InnerShadow = Design.Bevel = true;
+    Design.StrokeColor = 0x0A0B0C;
+    Design.StrokeWidth = 64;
+    Design.StrokePosition = 2;
+    Design.StrokeAlpha = 1;
+    Design.GlowColor = 0x00FFFF;
+    Design.GlowSize = 100;
+    Design.GlowSpread = 40;
+    Design.GlowAlpha = 0;
+    Design.InnerShadowColor = 0x112233;
+    Design.InnerShadowSize = 0;
+    Design.InnerShadowAlpha = 99;
+    Design.InnerShadowOffsetX = -100;
+    Design.InnerShadowOffsetY = 100;
+    Design.BevelStyle = 1;
+    Design.BevelSize = 64;
+    Design.BevelDepth = 1000;
+    Design.BevelAngle = 360;
+    Design.BevelAltitude = 0;
+    Design.HighlightColor = 0xFFEEDD;
+    Design.HighlightAlpha = 10;
+    Design.ShadeColor = 0x010203;
+    Design.ShadeAlpha = 20;
     return Design;
 }
 
@@ -74,7 +97,7 @@ TEST_F(DesignFiles, EverythingReadsBackAsItWasWritten) {
     EXPECT_EQ(TDesign::Load(Path("long.tvn")).Text, Long.Text); // whole, blanks and all
 }
 
-TEST_F(DesignFiles, WritesTheKeysInTheirOrderWithTheEffectsLast) {
+TEST_F(DesignFiles, WritesTheKeysInTheirOrderWithTheStylesLast) {
     TDesign{}.Save(Path("start.tvn")); // the start-up design
     EXPECT_EQ(ReadBytes("start.tvn"), StartUpDesignFile);
 }
@@ -104,6 +127,28 @@ TEST_F(DesignFiles, ReadsFilesOfTheOlderProgram) {
     EXPECT_EQ(Design.Style, -1);
     EXPECT_EQ(Design.Blur, 0); // no [effect]: the start-up values
     EXPECT_EQ(Design.Alpha, 100);
+}
+
+TEST_F(DesignFiles, StyleValuesOutsideTheirRangesAreLimited) {
+    WriteBytes("styles.tvn", "[stroke]\nStroke=1\nStrokeWidth=0\nStrokePosition=7\nStrokeAlpha=-5\n"
+                             "[glow]\nGlowSize=100000\nGlowSpread=-1\n"
+                             "[innershadow]\nInnerShadowOffsetX=-999\nInnerShadowSize=x\n"
+                             "[bevel]\nBevelStyle=3\nBevelSize=65\nBevelDepth=0\n"
+                             "BevelAngle=-1\nBevelAltitude=91\n");
+    const TDesign Design = TDesign::Load(Path("styles.tvn"));
+    EXPECT_TRUE(Design.Stroke);
+    EXPECT_EQ(Design.StrokeWidth, 1);
+    EXPECT_EQ(Design.StrokePosition, 2);
+    EXPECT_EQ(Design.StrokeAlpha, 0);
+    EXPECT_EQ(Design.GlowSize, 100);
+    EXPECT_EQ(Design.GlowSpread, 0);
+    EXPECT_EQ(Design.InnerShadowOffsetX, -100);
+    EXPECT_EQ(Design.InnerShadowSize, 5);
+    EXPECT_EQ(Design.BevelStyle, 1);
+    EXPECT_EQ(Design.BevelSize, 64);
+    EXPECT_EQ(Design.BevelDepth, 1);
+    EXPECT_EQ(Design.BevelAngle, 0);
+    EXPECT_EQ(Design.BevelAltitude, 90);
 }
 
 TEST_F(DesignFiles, AFileWithOnlyATextResetsTheRest) {

@@ -1,0 +1,92 @@
+#include "engine/DistanceTransform.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsTarget(uint8_t Coverage, TDistanceTarget Target) {
+    return (Coverage >= InsideThreshold) == (Target == dtToInside);
+}
+
+} // namespace
+
+std::vector<uint32_t> SquaredDistances(TConstRasterView Coverage, TDistanceTarget Target,
+                                       int32_t Reach) {
+    const int32_t Width = Coverage.Width, Height = Coverage.Height;
+    std::vector<uint32_t> Result(size_t(std::max(Width, 0)) * size_t(std::max(Height, 0)));
+    if (Width <= 0 || Height <= 0)
+        return Result;
+    // Vertical distances are capped at Cap = Reach + 1: a pixel whose nearest
+    // target lies farther up or down than that is farther than Reach anyway.
+    const int64_t Cap = int64_t(std::max(Reach, 0)) + 1;
+    const int64_t Limit = Cap * Cap;
+    // Beyond the raster every pixel is outside: for the depth of the shape the
+    // rows above and below the raster are targets.
+    const int64_t Beyond = Target == dtToOutside ? 0 : Cap;
+
+    // Pass 1: per column, the distance to the nearest target above or below.
+    std::vector<int32_t> Vertical(Result.size());
+    for (int32_t X = 0; X < Width; ++X) {
+        int64_t Run = Beyond;
+        for (int32_t Y = 0; Y < Height; ++Y) {
+            Run = IsTarget(Coverage.Row(Y)[X], Target) ? 0 : std::min(Run + 1, Cap);
+            Vertical[size_t(Y) * Width + X] = int32_t(Run);
+        }
+        Run = Beyond;
+        for (int32_t Y = Height - 1; Y >= 0; --Y) {
+            int32_t& Down = Vertical[size_t(Y) * Width + X];
+            Run = Down == 0 ? 0 : std::min(Run + 1, Cap);
+            Down = int32_t(std::min<int64_t>(Down, Run));
+        }
+    }
+
+    // Pass 2: per row, the lower envelope of the parabolas (x - u)^2 + g(u)^2.
+    // Columns beyond the raster are targets for the depth of the shape: the
+    // envelope starts and ends with them.
+    std::vector<int64_t> Starts(size_t(Width) + 2);
+    std::vector<int64_t> Centres(size_t(Width) + 2);
+    std::vector<int64_t> Heights(size_t(Width) + 2);
+    for (int32_t Y = 0; Y < Height; ++Y) {
+        const int32_t* G = &Vertical[size_t(Y) * Width];
+        int32_t Count = 0;
+        const auto Push = [&](int64_t U, int64_t SquaredHeight) {
+            // Where the new parabola passes below the last one of the envelope.
+            while (Count > 0) {
+                const int64_t V = Centres[Count - 1], H = Heights[Count - 1];
+                const int64_t Fv = (Starts[Count - 1] - V) * (Starts[Count - 1] - V) + H;
+                const int64_t Fu =
+                    (Starts[Count - 1] - U) * (Starts[Count - 1] - U) + SquaredHeight;
+                if (Fv <= Fu)
+                    break;
+                --Count;
+            }
+            int64_t Start = 0; // the first column the envelope is read at
+            if (Count > 0) {
+                const int64_t V = Centres[Count - 1], H = Heights[Count - 1];
+                // The first x at which U's parabola is at most V's.
+                const int64_t Num = U * U - V * V + SquaredHeight - H;
+                const int64_t Den = 2 * (U - V);
+                Start = Num >= 0 ? (Num + Den - 1) / Den : -((-Num) / Den);
+            }
+            Starts[Count] = Start;
+            Centres[Count] = U;
+            Heights[Count] = SquaredHeight;
+            ++Count;
+        };
+        if (Target == dtToOutside)
+            Push(-1, 0);
+        for (int32_t X = 0; X < Width; ++X)
+            Push(X, int64_t(G[X]) * G[X]);
+        if (Target == dtToOutside)
+            Push(Width, 0);
+        uint32_t* Out = &Result[size_t(Y) * Width];
+        int32_t K = 0;
+        for (int32_t X = 0; X < Width; ++X) {
+            while (K + 1 < Count && Starts[K + 1] <= X)
+                ++K;
+            const int64_t Dx = X - Centres[K];
+            Out[X] = uint32_t(std::min(Dx * Dx + Heights[K], Limit));
+        }
+    }
+    return Result;
+}
