@@ -33,7 +33,7 @@ void TTextGlow::Assign(const TPersistent* Source) {
 double GlowAt(double Beyond, double Size, int32_t Spread) {
     const double Solid = Size * Spread / 100.0;
     const double End = std::clamp(Size + 0.5 - Beyond, 0.0, 1.0);
-    if (Beyond <= Solid)
+    if (Beyond <= Solid || Size <= Solid) // the solid part, or a glow solid throughout
         return End;
     const double T = (Beyond - Solid) / (Size - Solid);
     return std::min(End, T >= 1 ? 0.0 : (1 - T) * (1 - T));

@@ -1,0 +1,499 @@
+// The styles against plain references: a brute-force nearest-pixel search for
+// the distance transform, the stroke and the glow, a direct convolution for
+// the blur and the inner shadow, and per-pixel lighting in double precision
+// for the bevel; then what the drawer does with them.
+#include "MaskFixtures.h"
+
+#include "engine/DistanceTransform.h"
+#include "engine/EffectDrawer.h"
+#include "engine/EngineErrors.h"
+#include "engine/SoftBlur.h"
+#include "engine/StyleShape.h"
+#include "engine/TextBevel.h"
+#include "engine/TextGlow.h"
+#include "engine/TextInnerShadow.h"
+#include "engine/TextStroke.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace {
+
+// A raster owned by the test, rows top first.
+struct TRaster {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint8_t> Bytes;
+    TRaster(int32_t W, int32_t H, uint8_t Value = 0)
+        : Width(W), Height(H), Bytes(size_t(W) * size_t(H), Value) {}
+    uint8_t& At(int32_t X, int32_t Y) { return Bytes[size_t(Y) * Width + X]; }
+    uint8_t At(int32_t X, int32_t Y) const { return Bytes[size_t(Y) * Width + X]; }
+    TRasterView View() { return TRasterView{Bytes.data(), Width, Height, Width}; }
+    TConstRasterView View() const { return TConstRasterView{Bytes.data(), Width, Height, Width}; }
+};
+
+// A rectangle from (Left, Top) to (Right, Bottom) in real coordinates, its
+// pixels covered by the share of their square inside it.
+TRaster Rectangle(int32_t W, int32_t H, double Left, double Top, double Right, double Bottom) {
+    TRaster Shape(W, H);
+    const auto Overlap = [](double A0, double A1, double B0, double B1) {
+        return std::max(0.0, std::min(A1, B1) - std::max(A0, B0));
+    };
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X)
+            Shape.At(X, Y) = uint8_t(
+                std::lround(255 * Overlap(X, X + 1, Left, Right) * Overlap(Y, Y + 1, Top, Bottom)));
+    return Shape;
+}
+
+// A disc, each pixel covered by the share of 16 x 16 samples inside it.
+TRaster Disc(int32_t W, int32_t H, double Cx, double Cy, double Radius) {
+    TRaster Shape(W, H);
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X) {
+            int Inside = 0;
+            for (int Sy = 0; Sy < 16; ++Sy)
+                for (int Sx = 0; Sx < 16; ++Sx) {
+                    const double Px = X + (Sx + 0.5) / 16 - Cx, Py = Y + (Sy + 0.5) / 16 - Cy;
+                    Inside += Px * Px + Py * Py <= Radius * Radius;
+                }
+            Shape.At(X, Y) = uint8_t(std::min(255, Inside));
+        }
+    return Shape;
+}
+
+TRaster Noise(int32_t W, int32_t H, uint32_t Seed, int Percent) {
+    std::mt19937 Random(Seed);
+    TRaster Shape(W, H);
+    for (uint8_t& Byte : Shape.Bytes)
+        Byte =
+            int(Random() % 100) < Percent ? uint8_t(128 + Random() % 128) : uint8_t(Random() % 128);
+    return Shape;
+}
+
+// The glyphs of a real font, as the engine's mask has them.
+TRaster Glyphs(const char16_t* Text) {
+    TBitmap Target;
+    FillBitmap(Target, 10, 10, clWhite);
+    Target.Canvas().Font().SetName(u"Arial");
+    Target.Canvas().Font().SetSize(14);
+    TEffectDrawer Drawer(&Target.Canvas());
+    TTextMask& Mask = Drawer.Mask();
+    Mask.Render(Text);
+    TRaster Shape(Mask.Width(), Mask.Height());
+    for (int32_t Y = 0; Y < Mask.Height(); ++Y)
+        for (int32_t X = 0; X < Mask.Width(); ++X)
+            Shape.At(X, Y) = Mask.ScanLine(Y)[X];
+    return Shape;
+}
+
+std::vector<TRaster> Shapes() {
+    std::vector<TRaster> Shapes{Rectangle(21, 17, 5.25, 4.5, 15.6, 12.3),
+                                Disc(23, 23, 11.3, 11.6, 6.4),
+                                Noise(19, 13, 7, 30),
+                                Noise(1, 1, 3, 100),
+                                Noise(31, 2, 9, 50),
+                                TRaster(6, 5, 255)};
+    Shapes.push_back(Glyphs(u"Ag&"));
+    return Shapes;
+}
+
+// The squared distance from each pixel to the nearest pixel of the other
+// kind, by trying every pixel; beyond the raster lies outside.
+struct TBruteDistances {
+    std::vector<uint32_t> ToInside, ToOutside;
+    int32_t Width;
+    explicit TBruteDistances(const TRaster& Shape) : Width(Shape.Width) {
+        for (int32_t Y = 0; Y < Shape.Height; ++Y)
+            for (int32_t X = 0; X < Shape.Width; ++X) {
+                // The nearest pixel beyond the raster, straight out of its nearest side.
+                const int64_t Side = std::min({X + 1, Shape.Width - X, Y + 1, Shape.Height - Y});
+                int64_t In = int64_t(1) << 40, Out = Side * Side;
+                for (int32_t Qy = 0; Qy < Shape.Height; ++Qy)
+                    for (int32_t Qx = 0; Qx < Shape.Width; ++Qx) {
+                        const int64_t D2 = int64_t(Qx - X) * (Qx - X) + int64_t(Qy - Y) * (Qy - Y);
+                        int64_t& Best = Shape.At(Qx, Qy) >= 128 ? In : Out;
+                        Best = std::min(Best, D2);
+                    }
+                ToInside.push_back(uint32_t(std::min<int64_t>(In, UINT32_MAX)));
+                ToOutside.push_back(uint32_t(Out));
+            }
+    }
+    double In(int32_t X, int32_t Y) const {
+        return std::sqrt(double(ToOutside[size_t(Y) * Width + X]));
+    }
+    double Out(int32_t X, int32_t Y) const {
+        return std::sqrt(double(ToInside[size_t(Y) * Width + X]));
+    }
+};
+
+TRaster CopyOf(const TStyleShape& Shape) {
+    TRaster Copy(Shape.Width(), Shape.Height());
+    for (int32_t Y = 0; Y < Shape.Height(); ++Y)
+        for (int32_t X = 0; X < Shape.Width(); ++X)
+            Copy.At(X, Y) = Shape.Coverage().Row(Y)[X];
+    return Copy;
+}
+
+uint8_t Byte(double Value) {
+    return uint8_t(std::lround(std::clamp(Value, 0.0, 1.0) * 255));
+}
+
+} // namespace
+
+TEST(DistanceTransform, IsExactOnEveryShapeForBothTargetsAndReaches) {
+    for (const TRaster& Shape : Shapes()) {
+        const TBruteDistances Brute(Shape);
+        for (const TDistanceTarget Target : {dtToInside, dtToOutside})
+            for (const int32_t Reach : {0, 1, 3, 40}) {
+                const std::vector<uint32_t> Fast = SquaredDistances(Shape.View(), Target, Reach);
+                const std::vector<uint32_t>& Slow =
+                    Target == dtToInside ? Brute.ToInside : Brute.ToOutside;
+                const uint32_t Limit = uint32_t((Reach + 1) * (Reach + 1));
+                for (int32_t Y = 0; Y < Shape.Height; ++Y)
+                    for (int32_t X = 0; X < Shape.Width; ++X)
+                        ASSERT_EQ(Fast[size_t(Y) * Shape.Width + X],
+                                  std::min(Slow[size_t(Y) * Shape.Width + X], Limit))
+                            << Shape.Width << "x" << Shape.Height << " target " << int(Target)
+                            << " reach " << Reach << " at " << X << "," << Y;
+            }
+    }
+}
+
+TEST(SoftBlur, EachPassIsTheRoundedMeanOfItsWindow) {
+    EXPECT_EQ(SoftBlurRadii(5), (std::array<int32_t, 3>{2, 2, 1}));
+    EXPECT_EQ(SoftBlurRadii(7), (std::array<int32_t, 3>{3, 2, 2}));
+    EXPECT_EQ(SoftBlurRadii(0), (std::array<int32_t, 3>{0, 0, 0}));
+    for (const int32_t Radius : {1, 2, 7, 30})
+        for (const uint8_t Outside : {uint8_t(0), uint8_t(255)}) {
+            TRaster Fast = Noise(17, 11, uint32_t(Radius), 40);
+            const TRaster Input = Fast;
+            BoxBlur(Fast.View(), Radius, Outside);
+            // Rows first, then columns, each read from the pass before.
+            TRaster Rows = Input;
+            const auto Mean = [&](uint32_t Sum) {
+                return uint8_t((Sum + Radius) / (2 * Radius + 1));
+            };
+            for (int32_t Y = 0; Y < Input.Height; ++Y)
+                for (int32_t X = 0; X < Input.Width; ++X) {
+                    uint32_t Sum = 0;
+                    for (int32_t K = -Radius; K <= Radius; ++K)
+                        Sum += X + K < 0 || X + K >= Input.Width ? Outside : Input.At(X + K, Y);
+                    Rows.At(X, Y) = Mean(Sum);
+                }
+            for (int32_t Y = 0; Y < Input.Height; ++Y)
+                for (int32_t X = 0; X < Input.Width; ++X) {
+                    uint32_t Sum = 0;
+                    for (int32_t K = -Radius; K <= Radius; ++K)
+                        Sum += Y + K < 0 || Y + K >= Input.Height ? Outside : Rows.At(X, Y + K);
+                    ASSERT_EQ(Fast.At(X, Y), Mean(Sum))
+                        << "radius " << Radius << " at " << X << "," << Y;
+                }
+        }
+}
+
+TEST(StrokeLayer, MatchesTheDistanceFormulaAtEveryPositionWidthAndScale) {
+    for (const TRaster& Shape : Shapes()) {
+        TStyleShape Padded(Shape.View(), 7);
+        const TRaster Big = CopyOf(Padded);
+        const TBruteDistances Brute(Big);
+        for (const TStrokePosition Position : {spOutside, spCentre, spInside})
+            for (const auto& [Width, Scale] : {std::pair{1, 1}, {3, 1}, {2, 2}, {5, 1}}) {
+                TTextStroke Stroke;
+                Stroke.SetWidth(Width);
+                Stroke.SetPosition(Position);
+                const uint8_t FillAlpha = 60;
+                TTextMask Layer(nullptr);
+                MakeStrokeLayer(Padded, Stroke, Scale, FillAlpha, Layer);
+                const double R = Position == spCentre ? Width * Scale / 2.0 : Width * Scale;
+                for (int32_t Y = 0; Y < Big.Height; ++Y)
+                    for (int32_t X = 0; X < Big.Width; ++X) {
+                        const uint32_t C = Big.At(X, Y);
+                        const bool Inside = C >= 128;
+                        const double Out = Brute.Out(X, Y), In = Brute.In(X, Y);
+                        const uint32_t Grown =
+                            Inside ? 255 : std::max<uint32_t>(Byte(R + 1 - Out), C);
+                        const uint32_t Shrunk = Inside ? Byte(In - R) : 0;
+                        uint32_t Expected = 0;
+                        if (Position == spOutside)
+                            Expected = Grown - C + (C * FillAlpha + 50) / 100;
+                        else if (Position == spCentre)
+                            Expected = Inside ? 255 - Shrunk : Grown;
+                        else
+                            Expected = (C * (255 - Shrunk) + 127) / 255;
+                        ASSERT_EQ(Layer.View().Row(Y)[X], Expected)
+                            << "position " << int(Position) << " width " << Width << " scale "
+                            << Scale << " at " << X << "," << Y;
+                    }
+            }
+    }
+}
+
+TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
+    // A whole-pixel square from (4, 4) to (10, 10), stroked 3 pixels outside.
+    const TRaster Square = Rectangle(14, 14, 4, 4, 10, 10);
+    TTextStroke Stroke;
+    Stroke.SetWidth(3);
+    TStyleShape Shape(Square.View(), 5);
+    TTextMask Layer(nullptr);
+    MakeStrokeLayer(Shape, Stroke, 1, 100, Layer);
+    const auto At = [&](int32_t X, int32_t Y) { return int(Layer.View().Row(Y + 5)[X + 5]); };
+    for (const int32_t Out : {1, 2, 3})
+        EXPECT_EQ(At(4 - Out, 7), 255) << Out; // left of the square, the band is solid
+    EXPECT_EQ(At(0, 7), 0);                    // and ends 3 pixels out
+    EXPECT_EQ(At(7, 7), 255);                  // under a solid fill it fills in
+    EXPECT_EQ(At(2, 2), 255);                  // 2.8 pixels from the corner
+    EXPECT_EQ(At(1, 1), 0);                    // 4.2: the corner is round, not square
+    EXPECT_EQ(At(1, 2), 101);                  // 3.6: its anti-aliased edge
+
+    Stroke.SetPosition(spInside); // inside: a ring 2 pixels deep, hollow in the middle
+    Stroke.SetWidth(2);
+    MakeStrokeLayer(Shape, Stroke, 1, 100, Layer);
+    EXPECT_EQ(At(4, 7), 255);
+    EXPECT_EQ(At(5, 7), 255);
+    EXPECT_EQ(At(6, 7), 0);
+    EXPECT_EQ(At(3, 7), 0);
+}
+
+TEST(GlowLayer, SolidUpToTheSpreadThenFadingToNothingAtTheSize) {
+    EXPECT_EQ(GlowAt(0, 10, 0), 1.0);
+    EXPECT_DOUBLE_EQ(GlowAt(5, 10, 0), 0.25);
+    EXPECT_EQ(GlowAt(4, 10, 40), 1.0);
+    EXPECT_DOUBLE_EQ(GlowAt(7, 10, 40), 0.25);
+    EXPECT_EQ(GlowAt(10, 10, 40), 0.0);
+    EXPECT_EQ(GlowAt(9.5, 10, 100), 1.0); // solid throughout, anti-aliased at its end
+    EXPECT_DOUBLE_EQ(GlowAt(10.25, 10, 100), 0.25);
+    for (const TRaster& Shape : Shapes()) {
+        TStyleShape Padded(Shape.View(), 8);
+        const TRaster Big = CopyOf(Padded);
+        const TBruteDistances Brute(Big);
+        for (const int32_t Spread : {0, 50, 100}) {
+            TTextGlow Glow;
+            Glow.SetSize(6);
+            Glow.SetSpread(Spread);
+            TTextMask Layer(nullptr);
+            MakeGlowLayer(Padded, Glow, 1, Layer);
+            for (int32_t Y = 0; Y < Big.Height; ++Y)
+                for (int32_t X = 0; X < Big.Width; ++X) {
+                    const uint8_t C = Big.At(X, Y);
+                    const uint8_t Expected =
+                        C >= 128 ? 255
+                                 : std::max(Byte(GlowAt(Brute.Out(X, Y) - 0.5, 6, Spread)), C);
+                    ASSERT_EQ(Layer.View().Row(Y)[X], Expected) << X << "," << Y;
+                }
+        }
+    }
+}
+
+TEST(InnerShadowLayer, TheCanvasMovedByTheOffsetBlurredAndCutToTheLetters) {
+    for (const TRaster& Shape : Shapes())
+        for (const auto& [Size, Dx, Dy] :
+             {std::tuple{0, 2, 2}, {3, -1, 4}, {7, 0, 0}, {2, 40, -3}}) {
+            TTextInnerShadow Shadow;
+            Shadow.SetSize(Size);
+            Shadow.SetOffsetX(Dx);
+            Shadow.SetOffsetY(Dy);
+            TStyleShape Padded(Shape.View(), 2);
+            TTextMask Layer(nullptr);
+            MakeInnerShadowLayer(Padded, Shadow, 1, Layer);
+            const TRaster Big = CopyOf(Padded);
+            TRaster Hole(Big.Width, Big.Height);
+            for (int32_t Y = 0; Y < Big.Height; ++Y)
+                for (int32_t X = 0; X < Big.Width; ++X) {
+                    const int32_t Sx = X - Dx, Sy = Y - Dy;
+                    const bool On = Sx >= 0 && Sy >= 0 && Sx < Big.Width && Sy < Big.Height;
+                    Hole.At(X, Y) = uint8_t(255 - (On ? Big.At(Sx, Sy) : 0));
+                }
+            for (const int32_t Radius : SoftBlurRadii(Size))
+                if (Radius > 0)
+                    BoxBlur(Hole.View(), Radius, 255); // checked against its own reference
+            for (int32_t Y = 0; Y < Big.Height; ++Y)
+                for (int32_t X = 0; X < Big.Width; ++X)
+                    ASSERT_EQ(Layer.View().Row(Y)[X], (Big.At(X, Y) * Hole.At(X, Y) + 127) / 255)
+                        << X << "," << Y;
+        }
+
+    // A square lit from the upper left: its top and left edges lie in shadow.
+    const TRaster Square = Rectangle(12, 12, 2, 2, 10, 10);
+    TTextInnerShadow Hard;
+    Hard.SetSize(0);
+    TStyleShape Padded(Square.View(), 0);
+    TTextMask Layer(nullptr);
+    MakeInnerShadowLayer(Padded, Hard, 1, Layer);
+    EXPECT_EQ(Layer.View().Row(5)[2], 255);
+    EXPECT_EQ(Layer.View().Row(5)[3], 255);
+    EXPECT_EQ(Layer.View().Row(5)[4], 0);
+    EXPECT_EQ(Layer.View().Row(3)[5], 255);
+    EXPECT_EQ(Layer.View().Row(9)[9], 0);
+}
+
+TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
+    for (const TRaster& Shape : Shapes()) {
+        TStyleShape Padded(Shape.View(), 9);
+        const TRaster Big = CopyOf(Padded);
+        const TBruteDistances Brute(Big);
+        for (const TBevelKind Kind : {bkInnerBevel, bkEmboss})
+            for (const auto& [Size, Angle, Altitude, Depth] :
+                 {std::tuple{5, 120, 30, 100}, {3, 0, 0, 300}, {7, 270, 90, 50}}) {
+                TTextBevel Bevel;
+                Bevel.SetKind(Kind);
+                Bevel.SetSize(Size);
+                Bevel.SetAngle(Angle);
+                Bevel.SetAltitude(Altitude);
+                Bevel.SetDepth(Depth);
+                TTextMask Highlight(nullptr), Shade(nullptr);
+                MakeBevelLayers(Padded, Bevel, 1, Highlight, Shade);
+                const int32_t W = Big.Width, H = Big.Height;
+                std::vector<double> Height(size_t(W) * H);
+                for (int32_t Y = 0; Y < H; ++Y)
+                    for (int32_t X = 0; X < W; ++X)
+                        Height[size_t(Y) * W + X] =
+                            BevelHeight(Kind, Size, Big.At(X, Y) >= 128,
+                                        Brute.ToInside[size_t(Y) * W + X],
+                                        Brute.ToOutside[size_t(Y) * W + X]) *
+                            Depth / 100;
+                // The soft blur: three box means with 0 beyond the raster.
+                for (const int32_t R : SoftBlurRadii(BevelSoftness(Size))) {
+                    for (const bool Rows : {true, false}) {
+                        std::vector<double> Next(Height.size());
+                        for (int32_t Y = 0; Y < H; ++Y)
+                            for (int32_t X = 0; X < W; ++X) {
+                                double Sum = 0;
+                                for (int32_t K = -R; K <= R; ++K) {
+                                    const int32_t Sx = Rows ? X + K : X, Sy = Rows ? Y : Y + K;
+                                    if (Sx >= 0 && Sy >= 0 && Sx < W && Sy < H)
+                                        Sum += Height[size_t(Sy) * W + Sx];
+                                }
+                                Next[size_t(Y) * W + X] = Sum / (2 * R + 1);
+                            }
+                        Height = Next;
+                    }
+                }
+                const double A = Angle * std::numbers::pi / 180,
+                             E = Altitude * std::numbers::pi / 180;
+                const double Lx = std::cos(E) * std::cos(A), Ly = -std::cos(E) * std::sin(A),
+                             Lz = std::sin(E);
+                const auto Hgt = [&](int32_t X, int32_t Y) {
+                    return Height[size_t(std::clamp(Y, 0, H - 1)) * W + std::clamp(X, 0, W - 1)];
+                };
+                for (int32_t Y = 0; Y < H; ++Y)
+                    for (int32_t X = 0; X < W; ++X) {
+                        const double Gx = (Hgt(X + 1, Y) - Hgt(X - 1, Y)) / 2;
+                        const double Gy = (Hgt(X, Y + 1) - Hgt(X, Y - 1)) / 2;
+                        const double I =
+                            (-Gx * Lx - Gy * Ly + Lz) / std::sqrt(Gx * Gx + Gy * Gy + 1);
+                        int Light = Lz < 1 ? Byte((I - Lz) / (1 - Lz)) : 0;
+                        int Dark = Byte((Lz - I) / (1 + Lz));
+                        if (Kind == bkInnerBevel) {
+                            Light = (Big.At(X, Y) * Light + 127) / 255;
+                            Dark = (Big.At(X, Y) * Dark + 127) / 255;
+                        }
+                        // The fast path keeps the relief in single precision.
+                        ASSERT_NEAR(Highlight.View().Row(Y)[X], Light, 1) << X << "," << Y;
+                        ASSERT_NEAR(Shade.View().Row(Y)[X], Dark, 1) << X << "," << Y;
+                    }
+            }
+    }
+}
+
+TEST(BevelLayers, TheEdgesFacingTheLightAreLitAndTheOthersShaded) {
+    const TRaster Square = Rectangle(30, 30, 5, 5, 25, 25);
+    TTextBevel Bevel; // light from the upper left
+    TStyleShape Padded(Square.View(), 0);
+    TTextMask Highlight(nullptr), Shade(nullptr);
+    MakeBevelLayers(Padded, Bevel, 1, Highlight, Shade);
+    const auto Lit = [&](int32_t X, int32_t Y) { return int(Highlight.View().Row(Y)[X]); };
+    const auto Dark = [&](int32_t X, int32_t Y) { return int(Shade.View().Row(Y)[X]); };
+    EXPECT_GT(Lit(15, 6), 100); // top
+    EXPECT_GT(Lit(6, 15), 50);  // left
+    EXPECT_EQ(Dark(15, 6), 0);
+    EXPECT_GT(Dark(15, 23), 100); // bottom
+    EXPECT_GT(Dark(23, 15), 50);  // right
+    EXPECT_EQ(Lit(15, 23), 0);
+    EXPECT_EQ(Lit(15, 15) + Dark(15, 15), 0); // the flat middle as the canvas
+    EXPECT_EQ(Lit(2, 15) + Dark(2, 15), 0);   // nothing outside an inner bevel
+}
+
+namespace {
+
+class StyleDrawing : public testing::Test {
+protected:
+    StyleDrawing() : Drawer(&Target.Canvas()) {
+        FillBitmap(Target, 300, 120, clBlue);
+        Target.Canvas().Brush().SetStyle(bsClear);
+        Target.Canvas().Font().SetName(u"Arial");
+        Target.Canvas().Font().SetSize(40);
+        Target.Canvas().Font().SetStyle({fsBold});
+        Target.Canvas().Font().SetColor(clBlack);
+    }
+    TTextEffect& Effect() { return Drawer.Effect(); }
+    TBitmap Target;
+    TEffectDrawer Drawer;
+};
+
+} // namespace
+
+TEST_F(StyleDrawing, TheBoxGrowsByTheStylesReachScaledAndNotAtAllWithoutThem) {
+    const TSize Plain = Drawer.TextExtent(u"Hi");
+    EXPECT_EQ(Drawer.StyleMargin(), 0);
+    Effect().Stroke().SetWidth(6);
+    Effect().Stroke().SetEnabled(true);
+    EXPECT_EQ(Drawer.StyleMargin(), 8);
+    Effect().Glow().SetSize(10);
+    Effect().Glow().SetEnabled(true);
+    EXPECT_EQ(Drawer.StyleMargin(), 12);
+    Effect().Glow().SetEnabled(false);
+    Effect().Stroke().SetPosition(spInside);
+    EXPECT_EQ(Drawer.StyleMargin(), 2);
+    Effect().Stroke().SetPosition(spCentre);
+    Drawer.SetScale(3);
+    EXPECT_EQ(Drawer.StyleMargin(), 11);
+    Drawer.SetScale(1);
+    const TSize Styled = Drawer.TextExtent(u"Hi");
+    EXPECT_EQ(Styled.cx, Plain.cx + 2 * Drawer.StyleMargin());
+    EXPECT_EQ(Styled.cy, Plain.cy + 2 * Drawer.StyleMargin());
+    EXPECT_EQ(Drawer.TextOrigin(), (TPoint{5, 5}));
+}
+
+TEST_F(StyleDrawing, TheLayersAreDrawnInTheirOrder) {
+    // A red outside stroke under a black fill, a white inner shadow over it.
+    Effect().Stroke().SetEnabled(true);
+    Effect().Stroke().SetColor(clRed);
+    Effect().Stroke().SetWidth(4);
+    Effect().InnerShadow().SetEnabled(true);
+    Effect().InnerShadow().SetColor(clWhite);
+    Effect().InnerShadow().SetAlpha(100);
+    Effect().InnerShadow().SetSize(0);
+    Effect().InnerShadow().SetOffsetX(3);
+    Effect().InnerShadow().SetOffsetY(0);
+    Drawer.TextOut(0, 0, u"I");
+    // Along the middle row of the I: blue, the red stroke, the letter's left
+    // edge in the inner shadow's white, its black fill, red again, blue.
+    const int32_t Row = Drawer.TextExtent(u"I").cy / 2;
+    // Each pixel within 4 levels of one of the four colours, in runs.
+    const std::vector<TBgr> Solid{{255, 0, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}};
+    std::vector<TBgr> Seen;
+    for (int32_t X = 0; X < Drawer.TextExtent(u"I").cx + 2; ++X) {
+        const TBgr P = PixelAt(Target, X, Row);
+        for (const TBgr& Colour : Solid)
+            if (std::abs(P.B - Colour.B) <= 4 && std::abs(P.G - Colour.G) <= 4 &&
+                std::abs(P.R - Colour.R) <= 4 && (Seen.empty() || !(Seen.back() == Colour)))
+                Seen.push_back(Colour);
+    }
+    EXPECT_EQ(Seen,
+              (std::vector<TBgr>{
+                  {255, 0, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}, {0, 0, 255}, {255, 0, 0}}))
+        << "margin " << Drawer.StyleMargin();
+}
+
+TEST_F(StyleDrawing, AStyleBeyondThePixelBudgetIsRefusedBeforeItIsDrawn) {
+    Target.Canvas().Font().SetSize(200);
+    Effect().Glow().SetEnabled(true);
+    Effect().Glow().SetSize(100);
+    Drawer.SetScale(8);
+    Target.Canvas().Font().SetSize(1600);
+    EXPECT_THROW(Drawer.TextOut(0, 0, u"Tessavane Tessavane"), ETextTooLarge);
+}
