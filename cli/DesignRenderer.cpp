@@ -27,6 +27,7 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
     for (const auto& [Override, Value] : Effect)
         if (Override->has_value())
             *Value = **Override;
+    FOptions.Styles.ApplyTo(Design);
     return Design;
 }
 

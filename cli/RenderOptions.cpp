@@ -101,6 +101,15 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("n")},
         {QStringLiteral("noise"), QStringLiteral("Colour noise, 0 to 255."), QStringLiteral("n")},
         {QStringLiteral("spray"), QStringLiteral("Spray distance, 0 to 255."), QStringLiteral("n")},
+        {QStringLiteral("stroke"),
+         QStringLiteral("Stroke the letters: a band WIDTH pixels wide (1 to 64) in COLOR "
+                        "(white, #RRGGBB, ...; default the design's) outside, centred on or "
+                        "inside their edge (default the design's)."),
+         QStringLiteral("WIDTH[,COLOR[,outside|centre|inside]]")},
+        {QStringLiteral("glow"),
+         QStringLiteral("An outer glow SIZE pixels wide (0 to 100) in COLOR (default the "
+                        "design's)."),
+         QStringLiteral("SIZE[,COLOR]")},
         {QStringLiteral("quality"),
          QStringLiteral("Anti-aliasing: high, normal (default), low or none."),
          QStringLiteral("quality")},
@@ -108,13 +117,15 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("A transparent background: PNG with real alpha, GIF with one "
                         "transparent colour; JPEG and BMP show the window colour.")},
         {QStringLiteral("scale"),
-         QStringLiteral("Draw the design <n> times larger, 1 to 4: the picture, font, shadow, "
-                        "spray, blur and outline grow together, so it looks like the 1x one "
-                        "enlarged, only sharper."),
+         QStringLiteral(
+             "Draw the design <n> times larger, 1 to 4: the picture, font, shadow, "
+             "spray, blur, outline and styles grow together, so it looks like the 1x one "
+             "enlarged, only sharper."),
          QStringLiteral("n")},
         {QStringLiteral("fit"),
-         QStringLiteral("Make the picture the smallest box holding everything the text and its "
-                        "shadow draw, plus [margin] pixels on each side (default 0), instead of "
+         QStringLiteral("Make the picture the smallest box holding everything the text, its "
+                        "shadow and its styles draw, plus [margin] pixels on each side (default "
+                        "0), instead of "
                         "the preview's size."),
          QStringLiteral("margin")},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
@@ -153,6 +164,10 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Angle = Number(Parser, QStringLiteral("angle"), -360, 360);
     Options.Noise = Number(Parser, QStringLiteral("noise"), 0, 255);
     Options.Spray = Number(Parser, QStringLiteral("spray"), 0, 255);
+    if (Parser.isSet(QStringLiteral("stroke")))
+        Options.Styles.Stroke = ParseStrokeOverride(Parser.value(QStringLiteral("stroke")));
+    if (Parser.isSet(QStringLiteral("glow")))
+        Options.Styles.Glow = ParseGlowOverride(Parser.value(QStringLiteral("glow")));
     Options.Jobs = Number(Parser, QStringLiteral("jobs"), 1, 256).value_or(0);
     Options.Scale = Number(Parser, QStringLiteral("scale"), 1, 4).value_or(1);
     Options.FitMargin = Number(Parser, QStringLiteral("fit"), 0, 1000);

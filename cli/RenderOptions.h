@@ -1,6 +1,8 @@
 // The renderer's command line: what to render, how, and where to.
 #pragma once
 
+#include "cli/StyleOverrides.h"
+#include "cli/UsageError.h"
 #include "document/ImageExport.h"
 #include "engine/Quality.h"
 
@@ -9,13 +11,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
-
-// A command line that cannot be used; the message is one line for the user.
-class EUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct TRenderOptions {
     QStringList Designs;
@@ -37,6 +32,7 @@ struct TRenderOptions {
     std::optional<int> Angle;
     std::optional<int> Noise;
     std::optional<int> Spray;
+    TStyleOverrides Styles;
     // Designs rendered at once (0: one for each core the process may use).
     int Jobs = 0;
     // Only every Count-th design from the Index-th (1-based), to split a

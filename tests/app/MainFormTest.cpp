@@ -802,7 +802,7 @@ TEST_F(WindowFiles, TheExamplesMenuOpensEachExample) {
     QStringList Names;
     for (QAction* Entry : Examples->actions())
         Names << Entry->text();
-    EXPECT_EQ(Names.size(), 11);
+    EXPECT_EQ(Names.size(), 15);
     ASSERT_TRUE(Names.contains("sunset"));
     Examples->actions()[int(Names.indexOf("sunset"))]->trigger();
     EXPECT_EQ(Ui.TextEdit->text(), "Sunset Boulevard");

@@ -100,6 +100,12 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-o", "x.png", "-d", "out"}, "not both"},
         {{}, "no output"},
         {{"-d", "out"}, "needs design files"},
+        {{"-o", "x.png", "--stroke", "0"}, "--stroke: 0 is out of range (1 to 64)"},
+        {{"-o", "x.png", "--stroke", "4,nocolour"}, "--stroke: 'nocolour' is not a colour"},
+        {{"-o", "x.png", "--stroke", "4,red,around"}, "not one of outside, centre, inside"},
+        {{"-o", "x.png", "--stroke", "4,red,inside,9"}, "--stroke: expected WIDTH"},
+        {{"-o", "x.png", "--glow", "101"}, "--glow: 101 is out of range (0 to 100)"},
+        {{"-o", "x.png", "--glow", "9,#12345"}, "--glow: '#12345' is not a colour"},
     };
     for (const auto& [Arguments, Message] : Cases) {
         QStringList Local;
@@ -275,9 +281,11 @@ TEST_F(Rendering, TransparentPicturesCarryRealAlpha) {
     const struct {
         const char* Example;
         QByteArray TextColor;
-    } Cases[] = {{"glass", "11546720"}, {"sunset", "0"},   {"marble_tiled", "0"},
-                 {"graffiti", "0"},     {"tilted", "255"}, {"outline", "16777215"}};
+    } Cases[] = {{"glass", "11546720"},     {"sunset", "0"},    {"marble_tiled", "0"},
+                 {"graffiti", "0"},         {"tilted", "255"},  {"outline", "16777215"},
+                 {"neon_glow", "16777215"}, {"sticker", "255"}, {"metal", "0"}};
     QFile::copy(Source.filePath("examples/marble.png"), Path("marble.png"));
+    QFile::copy(Source.filePath("examples/brushed_metal.png"), Path("brushed_metal.png"));
     for (const auto& Case : Cases) {
         const QString Design = Source.filePath(QStringLiteral("examples/") + Case.Example + ".tvn");
         const QString Clear = Path(QStringLiteral("%1_clear.tvn").arg(Case.Example));
@@ -369,6 +377,9 @@ TEST_F(Rendering, FitGivesTheTrimmedBoxPlusTheMargin) {
          "[shadow]\nShadow=1\nOffsetX=-7\nOffsetY=-5\nShadowBlur=90\n"},
         {"italic", {"--text", "Slanted f", "--blur", "40"}, "[font]\nItalic=1\nSize=40\n"},
         {"sprayed", {"--text", "Spray", "--spray", "6"}, ""},
+        {"stroked", {"--text", "Band", "--stroke", "9,red"}, ""},
+        {"glowing", {"--text", "Glow", "--glow", "30,#ffff00", "--angle", "20"}, ""},
+        {"embossed", {"--text", "Relief"}, "[bevel]\nBevel=1\nBevelStyle=1\nBevelSize=12\n"},
     };
     for (const auto& Case : Cases) {
         const QString Design = Path(QStringLiteral("%1.tvn").arg(Case.Name));
@@ -410,7 +421,8 @@ TEST_F(Rendering, FitGivesTheTrimmedBoxPlusTheMargin) {
 // within a mean difference of 3 steps a channel (the edges are sharper, the
 // noise and spray finer, and the blur's reach only approximately N times).
 TEST_F(Rendering, ScaleDrawsTheSamePictureLarger) {
-    for (const char* Example : {"sunset", "marble_tiled", "outline", "glass", "tilted", "neon"}) {
+    for (const char* Example : {"sunset", "marble_tiled", "outline", "glass", "tilted", "neon",
+                                "sticker", "neon_glow", "metal", "letterpress"}) {
         const QString Design = Source.filePath(QStringLiteral("examples/") + Example + ".tvn");
         ASSERT_EQ(RunRenderer({"-o", Path("one.png"), Design}).ExitCode, 0);
         ASSERT_EQ(RunRenderer({"-o", Path("two.png"), "--scale", "2", Design}).ExitCode, 0);
@@ -598,4 +610,46 @@ TEST_F(Rendering, ASignalEndsASingleRenderAtOnce) {
                   "tessavane-render: interrupted: 1 of 1 design was not rendered");
         EXPECT_TRUE(QDir(Dir.path()).entryList({"slow*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
+}
+
+TEST_F(Rendering, StyleOptionsAreTheDesignsKeys) {
+    const auto Write = [&](const QString& Name, const QByteArray& Text) {
+        QFile File(Path(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("[text]\nText=Styled\n" + Text);
+    };
+    Write("keys.tvn", "[stroke]\nStroke=1\nStrokeWidth=5\nStrokeColor=255\nStrokePosition=1\n"
+                      "[glow]\nGlow=1\nGlowSize=12\nGlowColor=65535\n");
+    Write("plain.tvn", "");
+    ASSERT_EQ(RunRenderer({"-o", Path("keys.png"), Path("keys.tvn")}).ExitCode, 0);
+    ASSERT_EQ(RunRenderer({"-o", Path("options.png"), "--stroke", "5,#ff0000,centre", "--glow",
+                           "12,yellow", Path("plain.tvn")})
+                  .ExitCode,
+              0);
+    EXPECT_EQ(Differences(QImage(Path("keys.png")), QImage(Path("options.png"))), 0);
+    ASSERT_EQ(RunRenderer({"-o", Path("plain.png"), Path("plain.tvn")}).ExitCode, 0);
+    EXPECT_GT(Differences(QImage(Path("keys.png")), QImage(Path("plain.png"))), 1000);
+}
+
+// Away from the letters a glow over transparency is its own colour at a
+// falling alpha: no dark fringe from the background it was drawn over.
+TEST_F(Rendering, AGlowOverTransparencyIsItsColourInAlpha) {
+    ASSERT_EQ(RunRenderer({"-o", Path("glow.png"), "--transparent", "--text", "I", "--glow",
+                           "30,#ff00ff", "--size", "200x200"})
+                  .ExitCode,
+              0);
+    const QImage Glow = QImage(Path("glow.png")).convertToFormat(QImage::Format_ARGB32);
+    int Soft = 0;
+    for (int X = 0; X < Glow.width(); ++X) {
+        const QRgb P = Glow.pixel(X, 100);
+        if (qAlpha(P) == 0 || qAlpha(P) == 255 || qAlpha(P) < 8)
+            continue;
+        if (qRed(P) < 200 && qBlue(P) < 200)
+            continue; // the letter's own edge, where black meets the glow
+        ++Soft;
+        EXPECT_GE(qRed(P), 250) << X;
+        EXPECT_LE(qGreen(P), 5) << X;
+        EXPECT_GE(qBlue(P), 250) << X;
+    }
+    EXPECT_GT(Soft, 20);
 }

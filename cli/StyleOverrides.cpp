@@ -1,0 +1,103 @@
+#include "cli/StyleOverrides.h"
+
+#include "cli/UsageError.h"
+#include "document/Design.h"
+
+#include <QColor>
+#include <QStringList>
+
+namespace {
+
+[[noreturn]] void Usage(const QString& Message) {
+    throw EUsageError(Message.toStdString());
+}
+
+int Whole(const QString& Option, const QString& Text, int Low, int High) {
+    bool Valid = false;
+    const int Value = Text.trimmed().toInt(&Valid);
+    if (!Valid)
+        Usage(QStringLiteral("--%1: '%2' is not a whole number").arg(Option, Text));
+    if (Value < Low || Value > High)
+        Usage(QStringLiteral("--%1: %2 is out of range (%3 to %4)")
+                  .arg(Option)
+                  .arg(Value)
+                  .arg(Low)
+                  .arg(High));
+    return Value;
+}
+
+TColor Colour(const QString& Option, const QString& Text) {
+    const std::optional<TColor> Color = ParseColorArgument(Text);
+    if (!Color)
+        Usage(QStringLiteral("--%1: '%2' is not a colour (a name such as white, #RRGGBB, or "
+                             "a number as in a design file)")
+                  .arg(Option, Text));
+    return *Color;
+}
+
+} // namespace
+
+std::optional<TColor> ParseColorArgument(const QString& Text) {
+    const QString Trimmed = Text.trimmed();
+    bool Number = false;
+    const qlonglong Value = Trimmed.toLongLong(&Number);
+    if (Number)
+        return Value >= 0 && Value <= 0xFFFFFF ? std::optional<TColor>(TColor(Value))
+                                               : std::nullopt;
+    const QColor Color = QColor::fromString(Trimmed);
+    if (!Color.isValid() || Trimmed.isEmpty())
+        return std::nullopt;
+    return TColor(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
+}
+
+TStrokeOverride ParseStrokeOverride(const QString& Text) {
+    const QStringList Parts = Text.split(u',');
+    if (Parts.size() > 3)
+        Usage(QStringLiteral("--stroke: expected WIDTH[,COLOR[,outside|centre|inside]], not '%1'")
+                  .arg(Text));
+    TStrokeOverride Stroke;
+    Stroke.Width = Whole(QStringLiteral("stroke"), Parts[0], 1, 64);
+    if (Parts.size() > 1 && !Parts[1].trimmed().isEmpty())
+        Stroke.Color = Colour(QStringLiteral("stroke"), Parts[1]);
+    if (Parts.size() > 2) {
+        const QString Name = Parts[2].trimmed().toLower();
+        const QStringList Names{QStringLiteral("outside"), QStringLiteral("centre"),
+                                QStringLiteral("inside")};
+        int Position = int(Names.indexOf(Name));
+        if (Name == QLatin1String("center"))
+            Position = 1;
+        if (Position < 0)
+            Usage(QStringLiteral("--stroke: '%1' is not one of outside, centre, inside")
+                      .arg(Parts[2]));
+        Stroke.Position = Position;
+    }
+    return Stroke;
+}
+
+TGlowOverride ParseGlowOverride(const QString& Text) {
+    const QStringList Parts = Text.split(u',');
+    if (Parts.size() > 2)
+        Usage(QStringLiteral("--glow: expected SIZE[,COLOR], not '%1'").arg(Text));
+    TGlowOverride Glow;
+    Glow.Size = Whole(QStringLiteral("glow"), Parts[0], 0, 100);
+    if (Parts.size() > 1 && !Parts[1].trimmed().isEmpty())
+        Glow.Color = Colour(QStringLiteral("glow"), Parts[1]);
+    return Glow;
+}
+
+void TStyleOverrides::ApplyTo(TDesign& Design) const {
+    if (Stroke) {
+        Design.Stroke = true;
+        Design.StrokeWidth = Stroke->Width;
+        if (Stroke->Color)
+            Design.StrokeColor = *Stroke->Color;
+        if (Stroke->Position)
+            Design.StrokePosition = *Stroke->Position;
+    }
+    if (Glow) {
+        Design.Glow = true;
+        Design.GlowSize = Glow->Size;
+        if (Glow->Color)
+            Design.GlowColor = *Glow->Color;
+    }
+}
