@@ -92,10 +92,10 @@ void TMainForm::CreateCommands() {
     // The status bar takes the place of the window's bottom margin, so the
     // window still fits a 1366 x 768 screen with its title bar.
     FStatus = new TWindowStatus(FHost, this);
-    QMargins Margins = layout()->contentsMargins();
+    QMargins Margins = FUi->FormLayout->contentsMargins();
     Margins.setBottom(0);
-    layout()->setContentsMargins(Margins);
-    layout()->addWidget(FStatus);
+    FUi->FormLayout->setContentsMargins(Margins);
+    FUi->FormLayout->addWidget(FStatus);
     FTyping = new TTypingCoalescer(
         FUi->TextEdit, [this] { UpdatePreview(FUi->TextEdit); }, this);
     FDocument->Settle = [this] { FTyping->Flush(); };

@@ -8,6 +8,7 @@
 #include "app/LabelHost.h"
 #include "app/LiveColorPick.h"
 #include "app/SingleLineValidator.h"
+#include "app/StylesPanel.h"
 #include "app/TypingCoalescer.h"
 #include "app/WindowStatus.h"
 #include "document/DesignLabel.h"
@@ -187,6 +188,13 @@ void TMainForm::FormCreate() {
         FUi->PreviewGroupLayout->addWidget(FPreviewProblem);
         FHost->OnProblem = [this](const QString& Problem) { ShowPreviewProblem(Problem); };
         FHost->PreviewPicture = [this](qreal Ratio) { return PreviewPicture(Ratio); };
+
+        FStyles = new TStylesPanel(this);
+        FUi->StylesAreaLayout->addWidget(FStyles);
+        FUi->StylesAreaLayout->addStretch();
+        connect(FStyles, &TStylesPanel::Changed, this, [this](QObject* By) { UpdatePreview(By); });
+        for (TColorSwatch* Swatch : FStyles->Swatches())
+            connect(Swatch, &TColorSwatch::MouseDown, this, &TMainForm::TextColorShapeMouseDown);
 
         TEffectLabel& Label = *FPreviewLabel;
         SetUpPreviewLabel(Label);
@@ -520,6 +528,7 @@ TDesign TMainForm::DesignFromControls() const {
     Design.Angle = Ui.AngleSpinEdit->value();
     Design.Noise = Ui.NoiseSpinEdit->value();
     Design.Spray = Ui.SpraySpinEdit->value();
+    FStyles->Store(Design);
     return Design;
 }
 
@@ -572,6 +581,7 @@ TDesign TMainForm::ShowDesign(const TDesign& Design, const QString& DesignFile) 
         Ui.AngleSpinEdit->setValue(Design.Angle);
         Ui.NoiseSpinEdit->setValue(Design.Noise);
         Ui.SpraySpinEdit->setValue(Design.Spray);
+        FStyles->Show(Design);
 
         // The texture picture: the old one is forgotten; the design's path is
         // kept whole, so a save elsewhere still finds the picture.

@@ -29,6 +29,7 @@ class QLabel;
 class QMenu;
 class TDesignDocument;
 class TColorSwatch;
+class TStylesPanel;
 class TLabelHost;
 class TTypingCoalescer;
 class TWindowStatus;
@@ -175,6 +176,7 @@ private:
     TLabelHost* FHost = nullptr;
     QLabel* FPreviewProblem = nullptr;
     TWindowStatus* FStatus = nullptr;
+    TStylesPanel* FStyles = nullptr;
     TTypingCoalescer* FTyping = nullptr;
     bool FShowing = false;
     TPreviewPictures FPreviewPictures;

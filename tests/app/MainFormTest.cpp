@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -323,7 +324,29 @@ TEST_F(WindowFiles, EveryControlSurvivesASaveAndALoad) {
     Ui.AngleSpinEdit->setValue(-45);
     Ui.NoiseSpinEdit->setValue(30);
     Ui.SpraySpinEdit->setValue(2);
+    for (const char* Name :
+         {"StrokeCheckBox", "GlowCheckBox", "InnerShadowCheckBox", "BevelCheckBox"})
+        Form.findChild<QCheckBox*>(Name)->setChecked(true);
+    const std::pair<const char*, int> Numbers[] = {{"StrokeWidthSpinEdit", 12},
+                                                   {"StrokeAlphaSpinEdit", 40},
+                                                   {"GlowSizeSpinEdit", 33},
+                                                   {"GlowSpreadSpinEdit", 30},
+                                                   {"InnerShadowOffsetXSpinEdit", -40},
+                                                   {"InnerShadowSizeSpinEdit", 9},
+                                                   {"BevelDepthSpinEdit", 700},
+                                                   {"BevelAngleSpinEdit", 200},
+                                                   {"BevelAltitudeSpinEdit", 80},
+                                                   {"ShadeAlphaSpinEdit", 15}};
+    for (const auto& [Name, Value] : Numbers)
+        Form.findChild<QSpinBox*>(Name)->setValue(Value);
+    Form.findChild<QComboBox*>("StrokePositionComboBox")->setCurrentIndex(2);
+    Form.findChild<QComboBox*>("BevelStyleComboBox")->setCurrentIndex(1);
+    Form.ApplySwatchColor(Form.findChild<TColorSwatch*>("HighlightColorShape"), 0x00FF00);
+    Form.ApplySwatchColor(Form.findChild<TColorSwatch*>("GlowColorShape"), 0x123456);
     const TDesign Saved = Form.DesignFromControls();
+    EXPECT_EQ(Saved.StrokePosition, 2);
+    EXPECT_EQ(Saved.InnerShadowOffsetX, -40);
+    EXPECT_EQ(Saved.HighlightColor, 0x00FF00);
     ASSERT_TRUE(Form.SaveDesign(Path("all.tvn")));
 
     Form.ApplyDesign(TDesign{}); // back to the defaults
@@ -553,6 +576,18 @@ TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneRebuildAStep) {
         Redo->trigger();
     EXPECT_EQ(Form.DesignFromControls(), Last);
     EXPECT_EQ(Form.Document().UndoStack().count(), 3); // undo made no steps of its own
+
+    // A style's slider dragged is one step, named after its spin box.
+    auto* Width = Form.findChild<QSlider*>("StrokeWidthSpinEditSlider");
+    ASSERT_NE(Width, nullptr);
+    for (const int Value : {5, 9, 14})
+        Width->setValue(Value);
+    EXPECT_EQ(Form.Document().UndoStack().count(), 4);
+    EXPECT_EQ(Undo->text(), "&Undo Change Stroke Width");
+    EXPECT_EQ(Form.DesignFromControls().StrokeWidth, 14);
+    Undo->trigger();
+    EXPECT_EQ(Form.DesignFromControls(), Last);
+    EXPECT_EQ(Width->value(), 3);
 }
 
 TEST_F(WindowFiles, ALoadAndNewAreStepsThatUndoReverts) {
@@ -962,6 +997,11 @@ TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
         {"Gradual", [&] { Ui.GradualCheckBox->setChecked(!Ui.GradualCheckBox->isChecked()); }},
         {"TextColor", [&] { Form.ApplySwatchColor(Ui.TextColorShape, 0x2080F0); }},
         {"Text", [&] { Ui.TextEdit->setText("Changed"); }},
+        {"Stroke", [&] { Form.findChild<QCheckBox*>("StrokeCheckBox")->toggle(); }},
+        {"StrokeWidth", [&] { Form.findChild<QSpinBox*>("StrokeWidthSpinEdit")->stepUp(); }},
+        {"Bevel", [&] { Form.findChild<QCheckBox*>("BevelCheckBox")->toggle(); }},
+        {"ShadeColor",
+         [&] { Form.ApplySwatchColor(Form.findChild<TColorSwatch*>("ShadeColorShape"), 0xFF); }},
         {"Undo", [&] { Form.Action("Undo")->trigger(); }},
         {"Redo", [&] { Form.Action("Redo")->trigger(); }},
         {"New", [&] { Form.Document().Show(TDesign{}); }},

@@ -1,0 +1,232 @@
+#include "app/StylesPanel.h"
+
+#include "app/ColorSwatch.h"
+#include "document/Design.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Merge ids of the undo steps, apart from the form's own.
+int NextMergeId = 1000;
+
+// Names a control for its undo step ("Change Stroke Width") and its tooltip.
+void Describe(QWidget* Control, const QString& Name, const QString& Step, const QString& Tip) {
+    Control->setObjectName(Name);
+    Control->setProperty("undoStep", Step);
+    Control->setToolTip(Tip);
+}
+
+// Builds one tab's rows: a caption and its control, a spin box with a slider.
+class TPageBuilder {
+public:
+    TPageBuilder(TStylesPanel& Panel, QTabWidget* Tabs, int TabIndex, QWidget* Page,
+                 std::vector<std::function<void(const TDesign&)>>& Show,
+                 std::vector<std::function<void(TDesign&)>>& Store, QList<TColorSwatch*>& Swatches)
+        : FPanel(Panel), FTabs(Tabs), FTabIndex(TabIndex), FGrid(new QGridLayout(Page)),
+          FShow(Show), FStore(Store), FSwatches(Swatches) {
+        FGrid->setColumnStretch(2, 1);
+    }
+    ~TPageBuilder() { FGrid->setRowStretch(FRow, 1); }
+
+    void Switch(bool TDesign::*Field, const QString& Name, const QString& Text,
+                const QString& Tip) {
+        auto* Box = new QCheckBox(Text);
+        Describe(Box, Name, Text, Tip);
+        // The tab of a style that is on says so, seen from any tab.
+        QObject::connect(
+            Box, &QCheckBox::toggled, FTabs,
+            [Tabs = FTabs, Index = FTabIndex, Title = FTabs->tabText(FTabIndex)](bool On) {
+                Tabs->setTabText(Index, On ? Title + QStringLiteral(" \u2713") : Title);
+            });
+        FGrid->addWidget(Box, FRow++, 0, 1, 3);
+        QObject::connect(Box, &QCheckBox::toggled, &FPanel,
+                         [Panel = &FPanel, Box] { emit Panel->Changed(Box); });
+        FShow.push_back([Box, Field](const TDesign& Design) { Box->setChecked(Design.*Field); });
+        FStore.push_back([Box, Field](TDesign& Design) { Design.*Field = Box->isChecked(); });
+    }
+
+    void Colour(TColor TDesign::*Field, const QString& Name, const QString& Caption,
+                const QString& Step, const QString& Tip) {
+        auto* Swatch = new TColorSwatch;
+        Swatch->setFixedSize(20, 20);
+        Describe(Swatch, Name, Step, Tip);
+        AddRow(Caption, Swatch);
+        FSwatches << Swatch;
+        FShow.push_back(
+            [Swatch, Field](const TDesign& Design) { Swatch->SetColor(Design.*Field); });
+        FStore.push_back([Swatch, Field](TDesign& Design) { Design.*Field = Swatch->Color(); });
+    }
+
+    void Number(int32_t TDesign::*Field, const QString& Name, const QString& Caption,
+                const QString& Step, int Low, int High, const QString& Suffix, const QString& Tip) {
+        auto* Spin = new QSpinBox;
+        Spin->setRange(Low, High);
+        Spin->setSuffix(Suffix);
+        Describe(Spin, Name, Step, Tip);
+        Spin->setProperty("undoMerge", ++NextMergeId);
+        auto* Slider = new QSlider(Qt::Horizontal);
+        Slider->setObjectName(Name + QStringLiteral("Slider"));
+        Slider->setRange(Low, High);
+        Slider->setToolTip(Tip);
+        Slider->setFocusPolicy(Qt::NoFocus); // the spin box takes the keys
+        QObject::connect(Slider, &QSlider::valueChanged, Spin, &QSpinBox::setValue);
+        QObject::connect(Spin, &QSpinBox::valueChanged, Slider, &QSlider::setValue);
+        QObject::connect(Spin, &QSpinBox::valueChanged, &FPanel,
+                         [Panel = &FPanel, Spin] { emit Panel->Changed(Spin); });
+        AddRow(Caption, Spin, Slider);
+        FShow.push_back([Spin, Field](const TDesign& Design) { Spin->setValue(Design.*Field); });
+        FStore.push_back([Spin, Field](TDesign& Design) { Design.*Field = Spin->value(); });
+    }
+
+    void Choice(int32_t TDesign::*Field, const QString& Name, const QString& Caption,
+                const QString& Step, const QStringList& Items, const QString& Tip) {
+        auto* List = new QComboBox;
+        List->addItems(Items);
+        Describe(List, Name, Step, Tip);
+        QObject::connect(List, &QComboBox::currentIndexChanged, &FPanel,
+                         [Panel = &FPanel, List] { emit Panel->Changed(List); });
+        AddRow(Caption, List);
+        FShow.push_back(
+            [List, Field](const TDesign& Design) { List->setCurrentIndex(Design.*Field); });
+        FStore.push_back([List, Field](TDesign& Design) { Design.*Field = List->currentIndex(); });
+    }
+
+private:
+    void AddRow(const QString& Caption, QWidget* Control, QWidget* Beside = nullptr) {
+        auto* Label = new QLabel(Caption);
+        Label->setBuddy(Control);
+        FGrid->addWidget(Label, FRow, 0);
+        FGrid->addWidget(Control, FRow, 1, 1, Beside != nullptr ? 1 : 2, Qt::AlignLeft);
+        if (Beside != nullptr)
+            FGrid->addWidget(Beside, FRow, 2);
+        ++FRow;
+    }
+
+    TStylesPanel& FPanel;
+    QTabWidget* FTabs;
+    int FTabIndex;
+    QGridLayout* FGrid;
+    std::vector<std::function<void(const TDesign&)>>& FShow;
+    std::vector<std::function<void(TDesign&)>>& FStore;
+    QList<TColorSwatch*>& FSwatches;
+    int FRow = 0;
+};
+
+} // namespace
+
+TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
+    setObjectName(QStringLiteral("StylesGroupBox"));
+    auto* Layout = new QVBoxLayout(this);
+    FTabs = new QTabWidget;
+    FTabs->setObjectName(QStringLiteral("StylesTabs"));
+    FTabs->setUsesScrollButtons(false); // every style in sight
+    Layout->addWidget(FTabs);
+    const QString Px = tr(" px"), Percent = tr(" %"), Degrees = tr("\u00b0");
+    const auto Page = [this](const QString& Title) {
+        auto* Tab = new QWidget;
+        const int Index = FTabs->addTab(Tab, Title);
+        return TPageBuilder(*this, FTabs, Index, Tab, FShow, FStore, FSwatches);
+    };
+    {
+        TPageBuilder Rows = Page(tr("&1 Stroke"));
+        Rows.Switch(&TDesign::Stroke, QStringLiteral("StrokeCheckBox"), tr("Stroke"),
+                    tr("Draw a band of colour along the letters' edge"));
+        Rows.Colour(&TDesign::StrokeColor, QStringLiteral("StrokeColorShape"), tr("Color:"),
+                    tr("Stroke Color"), tr("The stroke's colour: click or press Space"));
+        Rows.Number(&TDesign::StrokeWidth, QStringLiteral("StrokeWidthSpinEdit"), tr("Width:"),
+                    tr("Stroke Width"), 1, 64, Px, tr("The band's width, 1 to 64 pixels"));
+        Rows.Choice(&TDesign::StrokePosition, QStringLiteral("StrokePositionComboBox"),
+                    tr("Position:"), tr("Stroke Position"),
+                    {tr("Outside"), tr("Centre"), tr("Inside")},
+                    tr("Where the band lies: outside the letters, on their edge or inside"));
+        Rows.Number(&TDesign::StrokeAlpha, QStringLiteral("StrokeAlphaSpinEdit"), tr("Alpha:"),
+                    tr("Stroke Alpha"), 0, 100, Percent, tr("Opacity of the stroke, 0 to 100"));
+    }
+    {
+        TPageBuilder Rows = Page(tr("&2 Glow"));
+        Rows.Switch(&TDesign::Glow, QStringLiteral("GlowCheckBox"), tr("Outer glow"),
+                    tr("Draw a soft glow around the letters"));
+        Rows.Colour(&TDesign::GlowColor, QStringLiteral("GlowColorShape"), tr("Color:"),
+                    tr("Glow Color"), tr("The glow's colour: click or press Space"));
+        Rows.Number(&TDesign::GlowSize, QStringLiteral("GlowSizeSpinEdit"), tr("Size:"),
+                    tr("Glow Size"), 0, 100, Px,
+                    tr("How far the glow reaches from the letters, 0 to 100 pixels"));
+        Rows.Number(&TDesign::GlowSpread, QStringLiteral("GlowSpreadSpinEdit"), tr("Spread:"),
+                    tr("Glow Spread"), 0, 100, Percent,
+                    tr("How much of the size is solid before the glow fades, 0 to 100 %"));
+        Rows.Number(&TDesign::GlowAlpha, QStringLiteral("GlowAlphaSpinEdit"), tr("Alpha:"),
+                    tr("Glow Alpha"), 0, 100, Percent, tr("Opacity of the glow, 0 to 100"));
+    }
+    {
+        TPageBuilder Rows = Page(tr("&3 Inner Shadow"));
+        Rows.Switch(&TDesign::InnerShadow, QStringLiteral("InnerShadowCheckBox"),
+                    tr("Inner shadow"),
+                    tr("Shade the letters inside, as if cut out of the background"));
+        Rows.Colour(&TDesign::InnerShadowColor, QStringLiteral("InnerShadowColorShape"),
+                    tr("Color:"), tr("Inner Shadow Color"),
+                    tr("The inner shadow's colour: click or press Space"));
+        Rows.Number(&TDesign::InnerShadowSize, QStringLiteral("InnerShadowSizeSpinEdit"),
+                    tr("Size:"), tr("Inner Shadow Size"), 0, 100, Px,
+                    tr("Softness of the inner shadow, 0 (sharp) to 100 pixels"));
+        Rows.Number(&TDesign::InnerShadowAlpha, QStringLiteral("InnerShadowAlphaSpinEdit"),
+                    tr("Alpha:"), tr("Inner Shadow Alpha"), 0, 100, Percent,
+                    tr("Opacity of the inner shadow, 0 to 100"));
+        Rows.Number(&TDesign::InnerShadowOffsetX, QStringLiteral("InnerShadowOffsetXSpinEdit"),
+                    tr("Offset X:"), tr("Inner Shadow Offset X"), -100, 100, Px,
+                    tr("Inner shadow offset to the right, -100 to 100 pixels"));
+        Rows.Number(&TDesign::InnerShadowOffsetY, QStringLiteral("InnerShadowOffsetYSpinEdit"),
+                    tr("Offset Y:"), tr("Inner Shadow Offset Y"), -100, 100, Px,
+                    tr("Inner shadow offset downwards, -100 to 100 pixels"));
+    }
+    {
+        TPageBuilder Rows = Page(tr("&4 Bevel"));
+        Rows.Switch(&TDesign::Bevel, QStringLiteral("BevelCheckBox"), tr("Bevel and emboss"),
+                    tr("Light the letters' edges as a relief"));
+        Rows.Choice(&TDesign::BevelStyle, QStringLiteral("BevelStyleComboBox"), tr("Style:"),
+                    tr("Bevel Style"), {tr("Inner Bevel"), tr("Emboss")},
+                    tr("Inner bevel: the letters' edges are raised; emboss: the background "
+                       "around them rises too"));
+        Rows.Number(&TDesign::BevelSize, QStringLiteral("BevelSizeSpinEdit"), tr("Size:"),
+                    tr("Bevel Size"), 1, 64, Px, tr("Width of the relief, 1 to 64 pixels"));
+        Rows.Number(&TDesign::BevelDepth, QStringLiteral("BevelDepthSpinEdit"), tr("Depth:"),
+                    tr("Bevel Depth"), 1, 1000, Percent,
+                    tr("Steepness of the relief, 1 to 1000 %"));
+        Rows.Number(&TDesign::BevelAngle, QStringLiteral("BevelAngleSpinEdit"), tr("Angle:"),
+                    tr("Bevel Angle"), 0, 360, Degrees,
+                    tr("Where the light comes from, 0 to 360 degrees; 120 is the upper left"));
+        Rows.Number(&TDesign::BevelAltitude, QStringLiteral("BevelAltitudeSpinEdit"),
+                    tr("Altitude:"), tr("Bevel Altitude"), 0, 90, Degrees,
+                    tr("How high the light stands, 0 (grazing) to 90 degrees (straight above)"));
+        Rows.Colour(&TDesign::HighlightColor, QStringLiteral("HighlightColorShape"),
+                    tr("Highlight:"), tr("Highlight Color"),
+                    tr("The colour of the lit edges: click or press Space"));
+        Rows.Number(&TDesign::HighlightAlpha, QStringLiteral("HighlightAlphaSpinEdit"),
+                    tr("Highlight alpha:"), tr("Highlight Alpha"), 0, 100, Percent,
+                    tr("Opacity of the highlight, 0 to 100"));
+        Rows.Colour(&TDesign::ShadeColor, QStringLiteral("ShadeColorShape"), tr("Shade:"),
+                    tr("Shade Color"),
+                    tr("The colour of the edges facing away: click or press Space"));
+        Rows.Number(&TDesign::ShadeAlpha, QStringLiteral("ShadeAlphaSpinEdit"), tr("Shade alpha:"),
+                    tr("Shade Alpha"), 0, 100, Percent, tr("Opacity of the shade, 0 to 100"));
+    }
+    Show(TDesign{});
+}
+
+void TStylesPanel::Show(const TDesign& Design) {
+    for (const auto& ShowOne : FShow)
+        ShowOne(Design);
+}
+
+void TStylesPanel::Store(TDesign& Design) const {
+    for (const auto& StoreOne : FStore)
+        StoreOne(Design);
+}

@@ -1,0 +1,43 @@
+// TStylesPanel: the "Styles" area beside the form, one tab per style (stroke,
+// outer glow, inner shadow, bevel and emboss), each with its switch, colour
+// swatches and spin boxes with sliders. It binds its part of TDesign: the
+// window reads it into a design and shows a design in it, and hears of every
+// change through Changed, named by the control that made it, for its preview
+// and its undo history.
+#pragma once
+
+#include <QGroupBox>
+#include <QList>
+
+#include <functional>
+#include <vector>
+
+struct TDesign;
+class QTabWidget;
+class TColorSwatch;
+
+class TStylesPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TStylesPanel(QWidget* Parent = nullptr);
+
+    // The controls take the design's styles; every change is reported.
+    void Show(const TDesign& Design);
+    // The styles the controls hold, written into Design.
+    void Store(TDesign& Design) const;
+
+    // The swatches, for the window's colour picker.
+    const QList<TColorSwatch*>& Swatches() const { return FSwatches; }
+    QTabWidget* Tabs() const { return FTabs; }
+
+signals:
+    // Source is the control whose value changed.
+    void Changed(QObject* Source);
+
+private:
+    QTabWidget* FTabs = nullptr;
+    QList<TColorSwatch*> FSwatches;
+    // One entry per control: show a design's value, store the control's.
+    std::vector<std::function<void(const TDesign&)>> FShow;
+    std::vector<std::function<void(TDesign&)>> FStore;
+};
