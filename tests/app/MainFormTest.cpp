@@ -101,6 +101,10 @@ TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
 
     Show();
     EXPECT_EQ(Ui.MainPanel->size(), QSize(594, 165));
+    // With the styles beside it, the window fits a 1366 x 768 screen with a
+    // title bar of up to 21 pixels.
+    EXPECT_LE(Form.width(), 1366);
+    EXPECT_LE(Form.height(), 768 - 21);
     const TBitmap& Shown = Label->DisplayedPixels();
     ASSERT_EQ(Shown.Width(), 592);
     ASSERT_EQ(Shown.Height(), 163);
