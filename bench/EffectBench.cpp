@@ -11,7 +11,7 @@
 namespace {
 
 void EffectTextOut(benchmark::State& State, const UnicodeString& Text, int32_t Size, int32_t Width,
-                   int32_t Height, TAAQuality Quality) {
+                   int32_t Height, TAAQuality Quality, bool Styles = false) {
     TBitmap Target;
     Target.SetSize(Width, Height);
     TCanvas& Canvas = Target.Canvas();
@@ -24,6 +24,14 @@ void EffectTextOut(benchmark::State& State, const UnicodeString& Text, int32_t S
     Effect.Shadow().SetEnabled(true);
     Effect.SetBlur(50);
     Effect.Gradual().SetEnabled(true);
+    if (Styles) {
+        Effect.Stroke().SetEnabled(true);
+        Effect.Stroke().SetWidth(8);
+        Effect.Glow().SetEnabled(true);
+        Effect.Glow().SetSize(20);
+        Effect.InnerShadow().SetEnabled(true);
+        Effect.Bevel().SetEnabled(true);
+    }
     for (auto _ : State) {
         Canvas.Brush().SetStyle(bsSolid);
         Canvas.Brush().SetColor(clWhite);
@@ -43,6 +51,14 @@ void BM_BannerEffectTextOutHigh(benchmark::State& State) {
     EffectTextOut(State, u"Decorative text banners, forty of them!!", 200, 7000, 400, aqHigh);
 }
 BENCHMARK(BM_BannerEffectTextOutHigh)->Unit(benchmark::kMillisecond);
+
+// The 3000 x 600 banner without (0) and with (1) a stroke of 8, a glow of 20,
+// an inner shadow and a bevel.
+void BM_BannerStyles(benchmark::State& State) {
+    EffectTextOut(State, u"Decorative Text Banner 2026", 150, 3000, 600, aqNormal,
+                  State.range(0) != 0);
+}
+BENCHMARK(BM_BannerStyles)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_Blur100On2000x300(benchmark::State& State) {
     TTextMask Mask(nullptr);

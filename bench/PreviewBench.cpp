@@ -1,8 +1,9 @@
 // A whole preview rebuild as the window does it after a change: the label
 // renders background, shadow, blurred text and gradient into its buffer.
+#include "controls/EffectLabel.h"
+#include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "document/PanelSurface.h"
-#include "controls/EffectLabel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,5 +27,23 @@ void BM_PreviewRebuildHigh(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_PreviewRebuildHigh)->Unit(benchmark::kMicrosecond);
+
+// The start-up design with all four styles on, at their start-up values.
+void BM_PreviewRebuildAllStyles(benchmark::State& State) {
+    TPanelSurface Panel;
+    TEffectLabel Label;
+    Label.SetParent(&Panel);
+    SetUpPreviewLabel(Label);
+    Label.SetBounds(1, 1, 592, 163);
+    TDesign Design;
+    Design.Stroke = Design.Glow = Design.InnerShadow = Design.Bevel = true;
+    DesignToLabel(Design, Label);
+    Label.PaintControl();
+    for (auto _ : State) {
+        Label.RequestRefresh();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PreviewRebuildAllStyles)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -24,19 +24,27 @@ std::vector<uint32_t> SquaredDistances(TConstRasterView Coverage, TDistanceTarge
     // rows above and below the raster are targets.
     const int64_t Beyond = Target == dtToOutside ? 0 : Cap;
 
-    // Pass 1: per column, the distance to the nearest target above or below.
+    // Pass 1: per column, the distance to the nearest target above or below,
+    // kept for all columns at once so that rows are read in order.
     std::vector<int32_t> Vertical(Result.size());
-    for (int32_t X = 0; X < Width; ++X) {
-        int64_t Run = Beyond;
-        for (int32_t Y = 0; Y < Height; ++Y) {
-            Run = IsTarget(Coverage.Row(Y)[X], Target) ? 0 : std::min(Run + 1, Cap);
-            Vertical[size_t(Y) * Width + X] = int32_t(Run);
+    std::vector<int32_t> Run(size_t(Width), static_cast<int32_t>(Beyond));
+    const int32_t Top = int32_t(Cap);
+    for (int32_t Y = 0; Y < Height; ++Y) {
+        const uint8_t* Cover = Coverage.Row(Y);
+        int32_t* Down = &Vertical[size_t(Y) * Width];
+        for (int32_t X = 0; X < Width; ++X) {
+            const int32_t Next = IsTarget(Cover[X], Target) ? 0 : std::min(Run[X] + 1, Top);
+            Run[X] = Next;
+            Down[X] = Next;
         }
-        Run = Beyond;
-        for (int32_t Y = Height - 1; Y >= 0; --Y) {
-            int32_t& Down = Vertical[size_t(Y) * Width + X];
-            Run = Down == 0 ? 0 : std::min(Run + 1, Cap);
-            Down = int32_t(std::min<int64_t>(Down, Run));
+    }
+    std::fill(Run.begin(), Run.end(), int32_t(Beyond));
+    for (int32_t Y = Height - 1; Y >= 0; --Y) {
+        int32_t* Down = &Vertical[size_t(Y) * Width];
+        for (int32_t X = 0; X < Width; ++X) {
+            const int32_t Next = Down[X] == 0 ? 0 : std::min(Run[X] + 1, Top);
+            Run[X] = Next;
+            Down[X] = std::min(Down[X], Next);
         }
     }
 
@@ -63,10 +71,15 @@ std::vector<uint32_t> SquaredDistances(TConstRasterView Coverage, TDistanceTarge
             int64_t Start = 0; // the first column the envelope is read at
             if (Count > 0) {
                 const int64_t V = Centres[Count - 1], H = Heights[Count - 1];
-                // The first x at which U's parabola is at most V's.
+                // The first x at which U's parabola is at most V's. In double
+                // precision the quotient's ceiling is exact: |Num| < 2^53, and a
+                // quotient that is not whole lies at least 1 / Den from one.
                 const int64_t Num = U * U - V * V + SquaredHeight - H;
                 const int64_t Den = 2 * (U - V);
-                Start = Num >= 0 ? (Num + Den - 1) / Den : -((-Num) / Den);
+                const double Quotient = double(Num) / double(Den);
+                Start = int64_t(Quotient); // towards zero, then up to the ceiling
+                if (double(Start) < Quotient)
+                    ++Start;
             }
             Starts[Count] = Start;
             Centres[Count] = U;
@@ -75,11 +88,17 @@ std::vector<uint32_t> SquaredDistances(TConstRasterView Coverage, TDistanceTarge
         };
         if (Target == dtToOutside)
             Push(-1, 0);
+        // A column at the cap gives nothing below the limit: it is left out.
         for (int32_t X = 0; X < Width; ++X)
-            Push(X, int64_t(G[X]) * G[X]);
+            if (G[X] < Cap)
+                Push(X, int64_t(G[X]) * G[X]);
         if (Target == dtToOutside)
             Push(Width, 0);
         uint32_t* Out = &Result[size_t(Y) * Width];
+        if (Count == 0) {
+            std::fill(Out, Out + Width, uint32_t(Limit));
+            continue;
+        }
         int32_t K = 0;
         for (int32_t X = 0; X < Width; ++X) {
             while (K + 1 < Count && Starts[K + 1] <= X)

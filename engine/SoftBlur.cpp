@@ -17,17 +17,17 @@ struct TDivider {
     uint64_t Scale;
 };
 
-// One row of the horizontal pass: a running sum over the window.
-void BlurRow(const uint8_t* In, uint8_t* Out, int32_t Width, int32_t Radius, uint32_t Outside,
+// One row of the horizontal pass: a running sum over the window. Line holds
+// the row with Radius pixels of Outside on either side.
+void BlurRow(const uint8_t* Line, uint8_t* Out, int32_t Width, int32_t Radius,
              const TDivider& Divide) {
-    const auto At = [&](int32_t X) -> uint32_t { return X < 0 || X >= Width ? Outside : In[X]; };
     uint32_t Sum = 0;
-    for (int32_t X = -Radius; X <= Radius; ++X)
-        Sum += At(X);
+    for (int32_t K = 0; K < 2 * Radius; ++K)
+        Sum += Line[K];
     for (int32_t X = 0; X < Width; ++X) {
+        Sum += Line[X + 2 * Radius];
         Out[X] = Divide.Mean(Sum);
-        Sum += At(X + Radius + 1);
-        Sum -= At(X - Radius);
+        Sum -= Line[X];
     }
 }
 
@@ -44,43 +44,41 @@ void BoxBlur(TRasterView Raster, int32_t Radius, uint8_t Outside) {
         return;
     const int32_t Width = Raster.Width, Height = Raster.Height;
     const TDivider Divide(uint32_t(2 * Radius + 1));
-    std::unique_ptr<uint8_t[]> Line = std::make_unique_for_overwrite<uint8_t[]>(size_t(Width));
+    std::vector<uint8_t> Line(size_t(Width) + 2 * size_t(Radius), Outside);
     for (int32_t Y = 0; Y < Height; ++Y) {
         uint8_t* Row = Raster.Row(Y);
-        std::memcpy(Line.get(), Row, size_t(Width));
-        BlurRow(Line.get(), Row, Width, Radius, Outside, Divide);
+        std::memcpy(Line.data() + Radius, Row, size_t(Width));
+        BlurRow(Line.data(), Row, Width, Radius, Divide);
     }
 
-    // Columns: one running sum per column, moved down a row at a time; the
-    // rows leaving the window are read from a copy of the pass's input.
-    const size_t Bytes = size_t(Width) * size_t(Height);
-    std::unique_ptr<uint8_t[]> Copy = std::make_unique_for_overwrite<uint8_t[]>(Bytes);
-    for (int32_t Y = 0; Y < Height; ++Y)
-        std::memcpy(Copy.get() + size_t(Y) * Width, Raster.Row(Y), size_t(Width));
-    const auto Source = [&](int32_t Y) { return Copy.get() + size_t(Y) * Width; };
-    std::unique_ptr<uint32_t[]> Sums = std::make_unique<uint32_t[]>(size_t(Width));
-    const auto AddRow = [&](int32_t Y, bool Adding) {
-        if (Y < 0 || Y >= Height) {
-            for (int32_t X = 0; X < Width; ++X)
-                Sums[X] = Adding ? Sums[X] + Outside : Sums[X] - Outside;
-            return;
-        }
-        const uint8_t* Row = Source(Y);
-        if (Adding)
-            for (int32_t X = 0; X < Width; ++X)
-                Sums[X] += Row[X];
-        else
-            for (int32_t X = 0; X < Width; ++X)
-                Sums[X] -= Row[X];
-    };
-    for (int32_t Y = -Radius; Y <= Radius; ++Y)
-        AddRow(Y, true);
-    for (int32_t Y = 0; Y < Height; ++Y) {
-        uint8_t* Out = Raster.Row(Y);
+    // Columns: one running sum per column, moved down a row at a time. A row
+    // leaves the window Radius rows after it is overwritten, so the last
+    // Radius + 1 rows of the pass's input are kept in a ring.
+    const int32_t Kept = Radius + 1;
+    std::vector<uint8_t> Ring(size_t(Kept) * size_t(Width));
+    std::vector<uint32_t> Sums(size_t(Width), uint32_t(Outside) * uint32_t(Radius));
+    for (int32_t Y = 0; Y < Radius && Y < Height; ++Y) {
+        const uint8_t* Row = Raster.Row(Y);
         for (int32_t X = 0; X < Width; ++X)
-            Out[X] = Divide.Mean(Sums[X]);
-        AddRow(Y + Radius + 1, true);
-        AddRow(Y - Radius, false);
+            Sums[X] += Row[X];
+    }
+    if (Radius > Height)
+        for (uint32_t& Sum : Sums)
+            Sum += uint32_t(Outside) * uint32_t(Radius - Height);
+    for (int32_t Y = 0; Y < Height; ++Y) {
+        uint8_t* Row = Raster.Row(Y);
+        uint8_t* Saved = &Ring[size_t(Y % Kept) * Width];
+        const uint8_t* Entering = Y + Radius < Height ? Raster.Row(Y + Radius) : nullptr;
+        // Row Y + Radius enters the window for row Y; row Y - Radius then
+        // leaves it, already overwritten but kept in the ring.
+        const uint8_t* Leaving =
+            Y - Radius >= 0 ? &Ring[size_t((Y - Radius) % Kept) * Width] : nullptr;
+        std::memcpy(Saved, Row, size_t(Width));
+        for (int32_t X = 0; X < Width; ++X) {
+            const uint32_t Sum = Sums[X] + (Entering != nullptr ? Entering[X] : Outside);
+            Row[X] = Divide.Mean(Sum);
+            Sums[X] = Sum - (Leaving != nullptr ? Leaving[X] : Outside);
+        }
     }
 }
 
