@@ -151,7 +151,7 @@ void TMainForm::CreateCommands() {
     if (Action("SaveAs")->shortcuts().isEmpty())
         Action("SaveAs")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(Add(File, "Export", tr("&Export Image..."),
-                tr("Save the preview as a PNG, GIF, JPEG or BMP picture"), QKeySequence::UnknownKey,
+                tr("Save the preview as a PNG, GIF, JPEG, BMP or WebP picture"), QKeySequence::UnknownKey,
                 "document-export"),
             &QAction::triggered, this, &TMainForm::SaveasButtonClick);
     // As in Inkscape; Ctrl+E alone moves to the end of a text field on Linux.
@@ -189,8 +189,8 @@ void TMainForm::CreateCommands() {
                 QMessageBox::about(
                     this, tr("About Tessavane"),
                     tr("<h3>Tessavane %1</h3><p>Composes decorative text images: one line of "
-                       "text, a font and any mix of effects, exported as PNG, GIF, JPEG or "
-                       "BMP.</p>")
+                       "text, a font and any mix of effects and styles, exported as PNG, GIF, "
+                       "JPEG, BMP or WebP.</p>")
                         .arg(QCoreApplication::applicationVersion()));
             });
 }

@@ -490,7 +490,8 @@ namespace {
 const QString DesignFilter = QStringLiteral("TVN files (*.tvn)");
 const QStringList ImageFilters = {
     QStringLiteral("Portable Network Graphics (*.png)"), QStringLiteral("GIF Image (*.gif)"),
-    QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmaps (*.bmp)")};
+    QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmaps (*.bmp)"),
+    QStringLiteral("WebP Image (*.webp)")};
 
 } // namespace
 
@@ -646,7 +647,7 @@ bool TMainForm::LoadDesign(const QString& FileName, bool AsCopy) {
 
 std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterIndex,
                                             const TExportChoice& Choice) {
-    const auto Format = TImageFormat(std::clamp(FilterIndex, 1, 4) - 1);
+    const auto Format = TImageFormat(std::clamp(FilterIndex, 1, 5) - 1);
     const UnicodeString Name = MatchExtension(FileName.toStdU16String(), Format);
     const bool Alpha = FUi->TransparentCheckBox->isChecked() && KeepsAlpha(Format);
     try {

@@ -60,5 +60,5 @@ std::string TDesignRenderer::Render(const TDesign& Design, const QString& Design
     TExportPicture Drawn;
     DrawForExport(Design, Picture.get(), Settings(), Design.Transparent && KeepsAlpha(Format),
                   Drawn);
-    return EncodeImage(Drawn, Format);
+    return EncodeImage(Drawn, Format, FOptions.Encoding);
 }

@@ -23,7 +23,7 @@ public:
     // A texture that cannot be read raises EInvalidGraphic.
     void RenderPixels(const TDesign& Design, const QString& DesignFile, TBitmap& Pixels) const;
     // The image file's bytes, through the export's writers; a transparent
-    // design as PNG or GIF with straight alpha.
+    // design as PNG, GIF or WebP with straight alpha.
     std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format) const;
 
 private:

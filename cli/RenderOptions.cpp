@@ -28,7 +28,7 @@ std::optional<int> Number(const QCommandLineParser& Parser, const QString& Name,
     return Value;
 }
 
-// A format named as an extension is: png, gif, jpg (or jpeg), bmp.
+// A format named as an extension is: png, gif, jpg (or jpeg), bmp, webp.
 std::optional<TImageFormat> FormatNamed(const QString& Name) {
     return FormatOfFileName((QStringLiteral("image.") + Name).toStdU16String());
 }
@@ -76,14 +76,14 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Parser.addOptions({
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("Write one design to <file>; the format follows its extension "
-                        "(.png, .gif, .jpg, .bmp). '-' writes to standard output and needs "
+                        "(.png, .gif, .jpg, .bmp, .webp). '-' writes to standard output and needs "
                         "--format."),
          QStringLiteral("file")},
         {{QStringLiteral("d"), QStringLiteral("output-dir")},
          QStringLiteral("Write each NAME.tvn to <dir>/NAME.<format>."),
          QStringLiteral("dir")},
         {QStringLiteral("format"),
-         QStringLiteral("png, gif, jpg or bmp (default png with "
+         QStringLiteral("png, gif, jpg, bmp or webp (default png with "
                         "--output-dir)."),
          QStringLiteral("format")},
         {QStringLiteral("size"),
@@ -101,6 +101,9 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("n")},
         {QStringLiteral("noise"), QStringLiteral("Colour noise, 0 to 255."), QStringLiteral("n")},
         {QStringLiteral("spray"), QStringLiteral("Spray distance, 0 to 255."), QStringLiteral("n")},
+        {QStringLiteral("webp-quality"),
+         QStringLiteral("Write WebP lossy at quality <n> (0 to 100) instead of lossless."),
+         QStringLiteral("n")},
         {QStringLiteral("stroke"),
          QStringLiteral("Stroke the letters: a band WIDTH pixels wide (1 to 64) in COLOR "
                         "(white, #RRGGBB, ...; default the design's) outside, centred on or "
@@ -114,8 +117,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("Anti-aliasing: high, normal (default), low or none."),
          QStringLiteral("quality")},
         {QStringLiteral("transparent"),
-         QStringLiteral("A transparent background: PNG with real alpha, GIF with one "
-                        "transparent colour; JPEG and BMP show the window colour.")},
+         QStringLiteral("A transparent background: PNG and WebP with real alpha, GIF with "
+                        "one transparent colour; JPEG and BMP show the window colour.")},
         {QStringLiteral("scale"),
          QStringLiteral(
              "Draw the design <n> times larger, 1 to 4: the picture, font, shadow, "
@@ -164,6 +167,7 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Angle = Number(Parser, QStringLiteral("angle"), -360, 360);
     Options.Noise = Number(Parser, QStringLiteral("noise"), 0, 255);
     Options.Spray = Number(Parser, QStringLiteral("spray"), 0, 255);
+    Options.Encoding.WebpQuality = Number(Parser, QStringLiteral("webp-quality"), 0, 100);
     if (Parser.isSet(QStringLiteral("stroke")))
         Options.Styles.Stroke = ParseStrokeOverride(Parser.value(QStringLiteral("stroke")));
     if (Parser.isSet(QStringLiteral("glow")))
@@ -187,7 +191,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         const QString Name = Parser.value(QStringLiteral("format")).toLower();
         Options.Format = FormatNamed(Name);
         if (!Options.Format)
-            Usage(QStringLiteral("--format: '%1' is not one of png, gif, jpg, bmp").arg(Name));
+            Usage(
+                QStringLiteral("--format: '%1' is not one of png, gif, jpg, bmp, webp").arg(Name));
     }
     if (Parser.isSet(QStringLiteral("quality"))) {
         const QString Name = Parser.value(QStringLiteral("quality")).toLower();
@@ -240,12 +245,17 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         Usage(QStringLiteral("--output -: standard output needs --format"));
     if (ToFile && Options.Output != QLatin1String("-") && !Options.Format &&
         !FormatOfFileName(Options.Output.toStdU16String()))
-        Usage(QStringLiteral("--output: '%1' has no .png, .gif, .jpg or .bmp extension; "
+        Usage(QStringLiteral("--output: '%1' has no .png, .gif, .jpg, .bmp or .webp extension; "
                              "add one or give --format")
                   .arg(Options.Output));
     if (ToFolder && Options.Designs.isEmpty())
         Usage(QStringLiteral("--output-dir needs design files"));
     if (ToFolder && QFileInfo::exists(Options.OutputDir) && !QFileInfo(Options.OutputDir).isDir())
         Usage(QStringLiteral("--output-dir: '%1' is a file, not a folder").arg(Options.OutputDir));
+    const TImageFormat Written =
+        ToFile ? Options.FormatFor(Options.Output) : Options.Format.value_or(ifPng);
+    if (Options.Encoding.WebpQuality && Written != ifWebp)
+        Usage(QStringLiteral("--webp-quality: the output is not WebP; give --format webp or a "
+                             ".webp file"));
     return Options;
 }

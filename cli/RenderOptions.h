@@ -33,6 +33,7 @@ struct TRenderOptions {
     std::optional<int> Noise;
     std::optional<int> Spray;
     TStyleOverrides Styles;
+    TEncodeOptions Encoding;
     // Designs rendered at once (0: one for each core the process may use).
     int Jobs = 0;
     // Only every Count-th design from the Index-th (1-based), to split a

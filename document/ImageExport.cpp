@@ -19,12 +19,14 @@ UnicodeString ImageExtension(TImageFormat Format) {
         return u".jpg";
     case ifBmp:
         return u".bmp";
+    case ifWebp:
+        return u".webp";
     }
     return u".png";
 }
 
 bool KeepsAlpha(TImageFormat Format) {
-    return Format == ifPng || Format == ifGif;
+    return Format == ifPng || Format == ifGif || Format == ifWebp;
 }
 
 namespace {
@@ -51,6 +53,8 @@ std::optional<TImageFormat> FormatOfFileName(const UnicodeString& FileName) {
         return ifJpeg;
     if (Extension == QLatin1String(".bmp"))
         return ifBmp;
+    if (Extension == QLatin1String(".webp"))
+        return ifWebp;
     return std::nullopt;
 }
 
@@ -65,7 +69,7 @@ UnicodeString MatchExtension(const UnicodeString& FileName, TImageFormat Format)
 }
 
 std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
-                        std::optional<TColor> Transparent) {
+                        std::optional<TColor> Transparent, const TEncodeOptions& Options) {
     switch (Format) {
     case ifPng:
         return EncodePng(Pixels, Transparent);
@@ -75,6 +79,8 @@ std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
         return EncodeJpeg(Pixels);
     case ifBmp:
         return EncodeBmp(Pixels);
+    case ifWebp:
+        return EncodeWebp(Pixels, Options.WebpQuality);
     }
     return {};
 }
@@ -99,26 +105,30 @@ void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFor
     WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format, Transparent); });
 }
 
-std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format) {
+std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format,
+                        const TEncodeOptions& Options) {
     switch (Format) {
     case ifPng:
         return EncodePng(Pixels);
     case ifGif:
         return EncodeGif(Pixels);
+    case ifWebp:
+        return EncodeWebp(Pixels, Options.WebpQuality);
     case ifJpeg:
     case ifBmp:
         break;
     }
-    throw EInvalidGraphicOperation("only PNG and GIF keep transparency");
+    throw EInvalidGraphicOperation("only PNG, GIF and WebP keep transparency");
 }
 
 void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImageFormat Format) {
     WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format); });
 }
 
-std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format) {
-    return Picture.HasAlpha ? EncodeImage(Picture.Rgba, Format)
-                            : EncodeImage(Picture.Opaque, Format, std::nullopt);
+std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format,
+                        const TEncodeOptions& Options) {
+    return Picture.HasAlpha ? EncodeImage(Picture.Rgba, Format, Options)
+                            : EncodeImage(Picture.Opaque, Format, std::nullopt, Options);
 }
 
 void ExportImage(const TExportPicture& Picture, const UnicodeString& FileName,

@@ -1,5 +1,5 @@
 // The image export: formats, file-name extensions, and writing a label's
-// displayed pixels as PNG, GIF, JPEG or BMP.
+// displayed pixels as PNG, GIF, JPEG, BMP or WebP.
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -10,8 +10,14 @@
 #include <optional>
 #include <string>
 
-// In the order of the save dialog's filter (index 1 to 4).
-enum TImageFormat : uint8_t { ifPng, ifGif, ifJpeg, ifBmp };
+// In the order of the save dialog's filter (index 1 to 5).
+enum TImageFormat : uint8_t { ifPng, ifGif, ifJpeg, ifBmp, ifWebp };
+
+// How a format is written beyond its pixels: WebP is lossless unless given a
+// quality (0 to 100).
+struct TEncodeOptions {
+    std::optional<int> WebpQuality;
+};
 
 // What an export writes: the opaque picture, or for a transparent design in
 // a format with alpha, the picture with straight alpha.
@@ -21,9 +27,9 @@ struct TExportPicture {
     bool HasAlpha = false;
 };
 
-// ".png", ".gif", ".jpg", ".bmp".
+// ".png", ".gif", ".jpg", ".bmp", ".webp".
 UnicodeString ImageExtension(TImageFormat Format);
-// Whether the format keeps a transparent design's alpha: PNG and GIF do.
+// Whether the format keeps a transparent design's alpha: PNG, GIF and WebP do.
 bool KeepsAlpha(TImageFormat Format);
 // The format a file-name extension names (case ignored; ".jpeg" is JPEG).
 std::optional<TImageFormat> FormatOfFileName(const UnicodeString& FileName);
@@ -35,11 +41,12 @@ UnicodeString MatchExtension(const UnicodeString& FileName, TImageFormat Format)
 
 // The file's bytes; with Transparent, PNG and GIF mark that colour transparent.
 std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
-                        std::optional<TColor> Transparent);
+                        std::optional<TColor> Transparent, const TEncodeOptions& Options = {});
 
-// A picture with straight alpha as PNG (RGBA) or GIF (transparent below half
-// opacity); JPEG and BMP, which have no alpha, are refused.
-std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format);
+// A picture with straight alpha as PNG (RGBA), WebP or GIF (transparent below
+// half opacity); JPEG and BMP, which have no alpha, are refused.
+std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format,
+                        const TEncodeOptions& Options = {});
 void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImageFormat Format);
 
 // Writes the file at once; raises EFCreateError ("Cannot create file "<name>".
@@ -48,5 +55,6 @@ void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFor
                  std::optional<TColor> Transparent);
 
 // An export's picture: with its alpha when it has one, else opaque.
-std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format);
+std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format,
+                        const TEncodeOptions& Options = {});
 void ExportImage(const TExportPicture& Picture, const UnicodeString& FileName, TImageFormat Format);

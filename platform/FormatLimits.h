@@ -8,6 +8,7 @@ constexpr int64_t MaxPngSide = 1000000; // libpng's own limit, on writing and re
 constexpr int64_t MaxJpegSide = 65500;  // JPEG_MAX_DIMENSION
 constexpr int64_t MaxGifSide = 65535;   // 16-bit sizes
 constexpr int64_t MaxBmpSide = 0x7FFFFFFF;
+constexpr int64_t MaxWebpSide = 16383; // WEBP_MAX_DIMENSION
 constexpr int64_t MaxBmpBytes = 0xFFFFFFFF; // the 32-bit file size field
 
 // Raises EInvalidGraphicOperation ("GIF: a GIF picture is at most 65535 x

@@ -38,6 +38,11 @@ std::string EncodeGif(const TRgbaImage& Image);
 // per pixel, uncompressed, rows bottom-up.
 std::string EncodeBmp(const TBitmap& Bitmap);
 
+// WebP through libwebp: lossless with every pixel exact (alpha, and the colour
+// under transparent pixels) unless Quality (0 to 100) asks for a lossy one.
+std::string EncodeWebp(const TBitmap& Bitmap, std::optional<int> Quality = {});
+std::string EncodeWebp(const TRgbaImage& Image, std::optional<int> Quality = {});
+
 // The palette level of a channel value in the GIF: 0 to 5.
 constexpr int GifLevel(int Value) {
     return (Value + 3) / 51;

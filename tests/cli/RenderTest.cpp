@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -94,7 +95,7 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-o", "x.png", "--size", "16384x16384"}, "too large"},
         {{"-o", "x.png", "--quality", "best"}, "--quality"},
         {{"-o", "x.png", "--format", "tiff"}, "--format"},
-        {{"-o", "x.tiff"}, "no .png, .gif, .jpg or .bmp extension"},
+        {{"-o", "x.tiff"}, "no .png, .gif, .jpg, .bmp or .webp extension"},
         {{"-o", "-"}, "standard output needs --format"},
         {{"-o", "x.png", "a.tvn", "b.tvn"}, "--output takes one design"},
         {{"-o", "x.png", "-d", "out"}, "not both"},
@@ -106,12 +107,16 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-o", "x.png", "--stroke", "4,red,inside,9"}, "--stroke: expected WIDTH"},
         {{"-o", "x.png", "--glow", "101"}, "--glow: 101 is out of range (0 to 100)"},
         {{"-o", "x.png", "--glow", "9,#12345"}, "--glow: '#12345' is not a colour"},
+        {{"-o", "x.png", "--webp-quality", "80"}, "--webp-quality: the output is not WebP"},
+        {{"-o", "x.webp", "--webp-quality", "101"}, "--webp-quality: 101 is out of range"},
     };
     for (const auto& [Arguments, Message] : Cases) {
         QStringList Local;
         for (const QString& Argument : Arguments)
-            Local << (Argument.endsWith(".png") || Argument.endsWith(".tiff") ? Path(Argument)
-                                                                              : Argument);
+            Local << (Argument.endsWith(".png") || Argument.endsWith(".tiff") ||
+                              Argument.endsWith(".webp")
+                          ? Path(Argument)
+                          : Argument);
         const TRun Result = RunRenderer(Local);
         EXPECT_EQ(Result.ExitCode, 2) << Arguments.join(' ').toStdString();
         ASSERT_EQ(Result.ErrorLines.size(), 1) << Result.ErrorLines.join('\n').toStdString();
@@ -652,4 +657,30 @@ TEST_F(Rendering, AGlowOverTransparencyIsItsColourInAlpha) {
         EXPECT_GE(qBlue(P), 250) << X;
     }
     EXPECT_GT(Soft, 20);
+}
+
+// WebP is lossless unless asked: its pixels are the PNG's, alpha included.
+TEST_F(Rendering, WebpKeepsEveryPixelOfThePng) {
+    for (const char* Example : {"neon_glow", "glass", "sunset"}) {
+        const QString Design = Source.filePath(QStringLiteral("examples/") + Example + ".tvn");
+        for (const bool Transparent : {false, true}) {
+            QStringList Common{Design};
+            if (Transparent)
+                Common << "--transparent";
+            ASSERT_EQ(RunRenderer(QStringList{"-o", Path("p.png")} + Common).ExitCode, 0);
+            ASSERT_EQ(RunRenderer(QStringList{"-o", Path("w.webp")} + Common).ExitCode, 0);
+            const QImage Webp(Path("w.webp"));
+            ASSERT_FALSE(Webp.isNull()) << "no WebP reader";
+            EXPECT_EQ(Webp.hasAlphaChannel(), QImage(Path("p.png")).hasAlphaChannel()) << Example;
+            EXPECT_EQ(Differences(Webp, QImage(Path("p.png"))), 0) << Example;
+        }
+    }
+    const QString Glass = Source.filePath("examples/glass.tvn");
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("out"));
+    ASSERT_EQ(RunRenderer({"-d", Path("out"), "--format", "webp", "--webp-quality", "70", Glass})
+                  .ExitCode,
+              0);
+    ASSERT_EQ(RunRenderer({"-o", Path("lossless.webp"), Glass}).ExitCode, 0);
+    EXPECT_LT(QFileInfo(Path("out/glass.webp")).size(), QFileInfo(Path("lossless.webp")).size());
+    EXPECT_EQ(QImage(Path("out/glass.webp")).size(), QImage(Path("lossless.webp")).size());
 }

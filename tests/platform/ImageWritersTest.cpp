@@ -1,12 +1,14 @@
 #include "platform/ImageWriters.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Exceptions.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 #include <zlib.h>
 
 #include <random>
@@ -202,4 +204,58 @@ TEST_F(Writers, BmpHeadersAndRows) {
     ASSERT_EQ(Image.size(), QSize(592, 163));
     const uint8_t* Pixel = Bitmap.ScanLine(100) + 7 * 3;
     EXPECT_EQ(Image.pixel(7, 100) & 0xFFFFFF, qRgb(Pixel[2], Pixel[1], Pixel[0]) & 0xFFFFFF);
+}
+
+// Decoded by libwebp itself: red, green, blue, alpha.
+std::vector<uint8_t> DecodeWebp(const std::string& Bytes, int& Width, int& Height) {
+    uint8_t* Pixels = WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size(),
+                                     &Width, &Height);
+    EXPECT_NE(Pixels, nullptr);
+    std::vector<uint8_t> Copy(Pixels,
+                              Pixels + (Pixels != nullptr ? size_t(Width) * Height * 4 : 0));
+    WebPFree(Pixels);
+    return Copy;
+}
+
+TEST_F(Writers, WebpIsLosslessToTheLastBitUnlessGivenAQuality) {
+    int Width = 0, Height = 0;
+    const std::vector<uint8_t> Opaque = DecodeWebp(EncodeWebp(Bitmap), Width, Height);
+    ASSERT_EQ(Width, 592);
+    ASSERT_EQ(Height, 163);
+    for (int32_t Y = 0; Y < 163; ++Y)
+        for (int32_t X = 0; X < 592; ++X) {
+            const uint8_t* Bgr = Bitmap.ScanLine(Y) + X * 3;
+            const uint8_t* Rgba = &Opaque[(size_t(Y) * 592 + X) * 4];
+            ASSERT_EQ(Rgba[0], Bgr[2]);
+            ASSERT_EQ(Rgba[1], Bgr[1]);
+            ASSERT_EQ(Rgba[2], Bgr[0]);
+            ASSERT_EQ(Rgba[3], 255);
+        }
+
+    // Straight alpha, the colour under transparent pixels included.
+    TRgbaImage Image(61, 37);
+    std::mt19937 Generator(5);
+    for (uint8_t& Byte : Image.Pixels)
+        Byte = uint8_t(Generator());
+    for (size_t I = 3; I < Image.Pixels.size(); I += 40)
+        Image.Pixels[I] = 0;
+    EXPECT_EQ(DecodeWebp(EncodeWebp(Image), Width, Height), Image.Pixels);
+
+    // Lossy: smaller, and close.
+    const std::string Lossless = EncodeWebp(Bitmap);
+    const std::string Lossy = EncodeWebp(Bitmap, 90);
+    EXPECT_LT(Lossy.size(), Lossless.size());
+    const std::vector<uint8_t> Near = DecodeWebp(Lossy, Width, Height);
+    ASSERT_EQ(Near.size(), Opaque.size());
+    EXPECT_EQ(Near[3], 255);
+    EXPECT_NEAR(Near[1], 0xF0, 8); // the band of the window colour, the noise aside
+
+    Bitmap.SetSize(16384, 1);
+    try {
+        EncodeWebp(Bitmap);
+        ADD_FAILURE() << "a side beyond WebP's limit is written";
+    } catch (const Exception& Error) {
+        EXPECT_EQ(Error.Message(),
+                  "WebP: a WebP picture is at most 16383 x 16383 pixels; this one is 16384 x 1.");
+    }
 }
