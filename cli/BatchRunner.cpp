@@ -38,7 +38,8 @@ int TBatchRunner::AvailableCores() {
 }
 
 std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item) const {
-    const QString Prefix = Item.Design.isEmpty() ? QString() : Item.Design + QStringLiteral(": ");
+    const QString& Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
+    const QString Prefix = Called.isEmpty() ? QString() : Called + QStringLiteral(": ");
     if (Item.Refusal) {
         TInterruption::Finished();
         return Prefix + *Item.Refusal;

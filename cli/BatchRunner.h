@@ -18,6 +18,8 @@
 struct TBatchItem {
     QString Design; // empty: the window's start-up design
     QString Output; // a file, or "-" for standard output
+    // What messages call the item; the design's file when empty.
+    QString Name;
     // Set when the item fails before rendering (its output is another's).
     std::optional<QString> Refusal;
     // The design as read before the run, when it could be read; else it is

@@ -1,5 +1,7 @@
 #include "cli/RenderOptions.h"
 
+#include "cli/DataTable.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -101,6 +103,19 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("n")},
         {QStringLiteral("noise"), QStringLiteral("Colour noise, 0 to 255."), QStringLiteral("n")},
         {QStringLiteral("spray"), QStringLiteral("Spray distance, 0 to 255."), QStringLiteral("n")},
+        {QStringLiteral("data"),
+         QStringLiteral("Render one picture for each row of a table (CSV with a header row, a "
+                        "JSON array of objects, or JSON Lines): {column} in the design's text "
+                        "takes the row's value, and a column named after a design key "
+                        "(TextColor, Size, ...) sets it. Needs --output-dir."),
+         QStringLiteral("file")},
+        {QStringLiteral("data-format"),
+         QStringLiteral("csv, json or jsonl, when the table's extension does not say."),
+         QStringLiteral("format")},
+        {QStringLiteral("name"),
+         QStringLiteral("The pictures' names with --data: {column} and {row} (the row's number, "
+                        "zero-padded), default {design}-{row}; the format's extension is added."),
+         QStringLiteral("pattern")},
         {QStringLiteral("webp-quality"),
          QStringLiteral("Write WebP lossy at quality <n> (0 to 100) instead of lossless."),
          QStringLiteral("n")},
@@ -168,6 +183,9 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Noise = Number(Parser, QStringLiteral("noise"), 0, 255);
     Options.Spray = Number(Parser, QStringLiteral("spray"), 0, 255);
     Options.Encoding.WebpQuality = Number(Parser, QStringLiteral("webp-quality"), 0, 100);
+    Options.Data = Parser.value(QStringLiteral("data"));
+    Options.DataFormat = Parser.value(QStringLiteral("data-format")).toLower();
+    Options.NamePattern = Parser.value(QStringLiteral("name"));
     if (Parser.isSet(QStringLiteral("stroke")))
         Options.Styles.Stroke = ParseStrokeOverride(Parser.value(QStringLiteral("stroke")));
     if (Parser.isSet(QStringLiteral("glow")))
@@ -248,10 +266,28 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         Usage(QStringLiteral("--output: '%1' has no .png, .gif, .jpg, .bmp or .webp extension; "
                              "add one or give --format")
                   .arg(Options.Output));
-    if (ToFolder && Options.Designs.isEmpty())
+    if (ToFolder && Options.Designs.isEmpty() && !Parser.isSet(QStringLiteral("data")))
         Usage(QStringLiteral("--output-dir needs design files"));
     if (ToFolder && QFileInfo::exists(Options.OutputDir) && !QFileInfo(Options.OutputDir).isDir())
         Usage(QStringLiteral("--output-dir: '%1' is a file, not a folder").arg(Options.OutputDir));
+    if (Parser.isSet(QStringLiteral("data"))) {
+        if (Options.Data.isEmpty())
+            Usage(QStringLiteral("--data: no file name"));
+        if (!ToFolder)
+            Usage(QStringLiteral("--data writes one picture a row: give --output-dir"));
+        if (Options.Designs.size() > 1)
+            Usage(QStringLiteral("--data takes one design, not %1").arg(Options.Designs.size()));
+        if (!Options.DataFormat.isEmpty() && !TDataTable::FormatOf(QString(), Options.DataFormat))
+            Usage(QStringLiteral("--data-format: '%1' is not one of csv, json, jsonl")
+                      .arg(Options.DataFormat));
+        if (!TDataTable::FormatOf(Options.Data, Options.DataFormat))
+            Usage(QStringLiteral("--data: '%1' has no .csv, .json or .jsonl extension; give "
+                                 "--data-format")
+                      .arg(Options.Data));
+    } else if (Parser.isSet(QStringLiteral("name")) ||
+               Parser.isSet(QStringLiteral("data-format"))) {
+        Usage(QStringLiteral("--name and --data-format go with --data"));
+    }
     const TImageFormat Written =
         ToFile ? Options.FormatFor(Options.Output) : Options.Format.value_or(ifPng);
     if (Options.Encoding.WebpQuality && Written != ifWebp)

@@ -33,6 +33,10 @@ struct TRenderOptions {
     std::optional<int> Noise;
     std::optional<int> Spray;
     TStyleOverrides Styles;
+    // A table of data: one picture a row (with --output-dir and one design).
+    QString Data;
+    QString DataFormat;  // csv, json or jsonl; empty: the file's extension
+    QString NamePattern; // the pictures' names; empty: "{design}-{row}"
     TEncodeOptions Encoding;
     // Designs rendered at once (0: one for each core the process may use).
     int Jobs = 0;

@@ -1,5 +1,6 @@
 // tessavane-render: renders designs without a display.
 #include "cli/BatchRunner.h"
+#include "cli/DataBatch.h"
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
@@ -88,6 +89,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    if (!Options.Data.isEmpty())
+        return RunDataBatch(Options, Complain);
+
     // Without designs, the window's start-up state.
     QStringList Designs = Options.Designs.isEmpty() ? QStringList{QString()} : Options.Designs;
     if (Options.ShardCount > 1) {
@@ -102,7 +106,7 @@ int main(int argc, char* argv[]) {
     TOutputClaims Claims;
     std::vector<TBatchItem> Items;
     for (const QString& DesignFile : Designs) {
-        Items.push_back(TBatchItem{DesignFile, OutputFor(Options, DesignFile), {}, {}});
+        Items.push_back(TBatchItem{DesignFile, OutputFor(Options, DesignFile), {}, {}, {}});
         ReadInputs(Items.back(), Claims);
     }
     for (TBatchItem& Item : Items)

@@ -109,6 +109,12 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-o", "x.png", "--glow", "9,#12345"}, "--glow: '#12345' is not a colour"},
         {{"-o", "x.png", "--webp-quality", "80"}, "--webp-quality: the output is not WebP"},
         {{"-o", "x.webp", "--webp-quality", "101"}, "--webp-quality: 101 is out of range"},
+        {{"-o", "x.png", "--data", "t.csv"}, "--data writes one picture a row: give --output-dir"},
+        {{"-d", "out", "--data", "t.csv", "a.tvn", "b.tvn"}, "--data takes one design, not 2"},
+        {{"-d", "out", "--data", "t.txt"}, "has no .csv, .json or .jsonl extension"},
+        {{"-d", "out", "--data", "t.csv", "--data-format", "xml"},
+         "is not one of csv, json, jsonl"},
+        {{"-d", "out", "--name", "{x}", "a.tvn"}, "--name and --data-format go with --data"},
     };
     for (const auto& [Arguments, Message] : Cases) {
         QStringList Local;
@@ -683,4 +689,88 @@ TEST_F(Rendering, WebpKeepsEveryPixelOfThePng) {
     ASSERT_EQ(RunRenderer({"-o", Path("lossless.webp"), Glass}).ExitCode, 0);
     EXPECT_LT(QFileInfo(Path("out/glass.webp")).size(), QFileInfo(Path("lossless.webp")).size());
     EXPECT_EQ(QImage(Path("out/glass.webp")).size(), QImage(Path("lossless.webp")).size());
+}
+
+namespace {
+
+// A design with a placeholder and a table of four rows in a folder of their own.
+class DataRendering : public Rendering {
+protected:
+    DataRendering() {
+        Save("badge.tvn", "[text]\nText=Hello, {name}!\n[font]\nSize=28\nBold=1\n"
+                          "[stroke]\nStroke=1\nStrokeColor=65535\nStrokeWidth=3\n");
+        Save("guests.csv", "name,TextColor,file\nAda,#ff0000,ada\n\"Lovelace, Ada\",0,lovelace\n"
+                           "Grace,blue,grace\n\"Alan \"\"T\"\"\",green,alan\n");
+        QDir(Dir.path()).mkdir("out");
+    }
+    void Save(const QString& Name, const QByteArray& Bytes) {
+        QFile File(Path(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+    }
+    QByteArray Bytes(const QString& Name) {
+        QFile File(Path(Name));
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }
+    TRun Data(const QStringList& More) {
+        return RunRenderer(
+            QStringList{"--data", Path("guests.csv"), Path("badge.tvn"), "-d", Path("out")} + More);
+    }
+};
+
+} // namespace
+
+TEST_F(DataRendering, ARowIsTheDesignWithItsTextAndKeys) {
+    const TRun Run = Data({"--name", "{file}"});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.ErrorLines.join('\n').toStdString();
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files),
+              (QStringList{"ada.png", "alan.png", "grace.png", "lovelace.png"}));
+    // Green text, as the row's TextColor sets it.
+    Save("green.tvn", "[text]\nText=x\n[font]\nSize=28\nBold=1\n[color]\nTextColor=32768\n"
+                      "[stroke]\nStroke=1\nStrokeColor=65535\nStrokeWidth=3\n");
+    ASSERT_EQ(
+        RunRenderer({"-o", Path("alone.png"), "--text", "Hello, Alan \"T\"!", Path("green.tvn")})
+            .ExitCode,
+        0);
+    EXPECT_EQ(Differences(QImage(Path("out/alan.png")), QImage(Path("alone.png"))), 0);
+}
+
+TEST_F(DataRendering, ShardsAndJobsGiveTheSameFilesAsOneRun) {
+    ASSERT_EQ(Data({"--jobs", "1"}).ExitCode, 0);
+    QHash<QString, QByteArray> Whole;
+    for (const QString& Name : QDir(Path("out")).entryList(QDir::Files))
+        Whole.insert(Name, Bytes("out/" + Name));
+    EXPECT_EQ(Whole.keys().size(), 4);
+    EXPECT_TRUE(Whole.contains("badge-1.png"));
+    QDir(Path("out")).removeRecursively();
+    QDir(Dir.path()).mkdir("out");
+    for (const char* Shard : {"1/3", "2/3", "3/3"})
+        ASSERT_EQ(Data({"--shard", Shard, "--jobs", "2"}).ExitCode, 0);
+    const QStringList Names = QDir(Path("out")).entryList(QDir::Files);
+    EXPECT_EQ(Names.size(), 4);
+    for (const QString& Name : Names)
+        EXPECT_EQ(Bytes("out/" + Name), Whole.value(Name)) << Name.toStdString();
+}
+
+TEST_F(DataRendering, BadRowsFailAloneAndNothingIsWrittenOutsideTheFolder) {
+    Save("guests.csv", "name,file\nAda,../escape\nBea,same\nCy,same\nDi\n\"Ed\",.hidden\n");
+    const TRun Run = Data({"--name", "{file}"});
+    EXPECT_EQ(Run.ExitCode, 1);
+    const QString Csv = "tessavane-render: " + Path("guests.csv");
+    EXPECT_EQ(
+        Run.ErrorLines,
+        (QStringList{Csv + " row 1: the name \"../escape\" was made safe as \"_._escape.png\"",
+                     Csv + " row 5: the name \".hidden\" was made safe as \"_hidden.png\"",
+                     Csv + " row 3: " + Path("out/same.png") + " would overwrite the picture of " +
+                         Path("guests.csv") + " row 2",
+                     Csv + " row 4: 1 fields, but the header has 2"}));
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files),
+              (QStringList{"_._escape.png", "_hidden.png", "same.png"}));
+    EXPECT_FALSE(QFile::exists(Path("escape.png")));
+
+    Save("badge.tvn", "[text]\nText={nmae}\n");
+    const TRun Missing = Data({});
+    EXPECT_EQ(Missing.ExitCode, 1);
+    ASSERT_FALSE(Missing.ErrorLines.isEmpty());
+    EXPECT_EQ(Missing.ErrorLines[0], Csv + " row 1: no column \"nmae\" for {nmae}");
 }

@@ -1,0 +1,37 @@
+// A row of a data table made into a design and a file name: "{column}"
+// placeholders in the design's text and in the name pattern take the row's
+// values ("{{" and "}}" are literal braces), and a column named after a key of
+// the design file (TextColor, Size, Bold, StrokeWidth ...) sets that key for
+// the row, limited to its range as the file's own value would be.
+#pragma once
+
+#include "cli/DataTable.h"
+#include "document/Design.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+// A row that cannot be made into a design or a name; the message says what
+// is wrong, and whoever reports it names the row.
+class ERowError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Pattern with each {name} replaced by Value(name); a name Value does not
+// know raises ERowError naming it.
+QString FillPlaceholders(const QString& Pattern,
+                         const std::function<std::optional<QString>(const QString&)>& Value);
+
+// The keys a column may set: every key of the design file but Text (which
+// takes placeholders) and Image (the texture stays the design's).
+bool IsDesignKey(const QString& Column);
+
+TDesign DesignForRow(const TDesign& Base, const TDataRow& Row);
+
+// A file name that stays in its folder: path separators and control
+// characters become "_", as does a leading dot. Changed tells whether it did.
+QString SafeFileName(const QString& Name, bool& Changed);

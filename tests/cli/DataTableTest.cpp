@@ -1,0 +1,172 @@
+// Tables of data and the designs their rows make.
+#include "cli/DataTable.h"
+#include "cli/RowDesign.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Tables : public testing::Test {
+protected:
+    QString Write(const char* Name, const QByteArray& Bytes) {
+        const QString Path = Dir.filePath(QString::fromLatin1(Name));
+        QFile File(Path);
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+        return Path;
+    }
+    // Every row: its fields as "key=value" in column order, or its problem.
+    std::vector<QString> Rows(const QString& Path, TDataFormat Format) {
+        TDataTable Table(Path, Format);
+        std::vector<QString> Result;
+        TDataRow Row;
+        while (Table.Next(Row)) {
+            if (Row.Problem) {
+                Result.push_back(QStringLiteral("!") + *Row.Problem);
+                continue;
+            }
+            QStringList Fields;
+            QStringList Keys = Row.Fields.keys();
+            Keys.sort();
+            for (const QString& Key : Keys)
+                Fields << Key + u'=' + Row.Fields.value(Key);
+            Result.push_back(Fields.join(u'|'));
+        }
+        return Result;
+    }
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(Tables, CsvAsRfc4180WritesIt) {
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        std::vector<QString> Expected;
+    } Cases[] = {
+        {"plain", "a,b\n1,2\n3,4\n", {"a=1|b=2", "a=3|b=4"}},
+        {"crlf and bom",
+         "\xEF\xBB\xBF"
+         "a,b\r\n1,2\r\n",
+         {"a=1|b=2"}},
+        {"quoted commas, quotes and line breaks",
+         "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n\"one\r\ntwo\",z\n",
+         {"a=x, y|b=say \"hi\"", "a=one\r\ntwo|b=z"}},
+        {"empty fields", "a,b,c\n,,\n\"\",x,\n", {"a=|b=|c=", "a=|b=x|c="}},
+        {"blank lines and no final break", "a\n\n1\n\n2", {"a=1", "a=2"}},
+        {"ragged rows are reported",
+         "a,b\n1\n1,2,3\n4,5\n",
+         {"!1 fields, but the header has 2", "!3 fields, but the header has 2", "a=4|b=5"}},
+        {"utf-8",
+         "n\u00e4me\nGr\u00fc\u00dfe \u6771\u4eac\n",
+         {"n\u00e4me=Gr\u00fc\u00dfe \u6771\u4eac"}},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Rows(Write("t.csv", Case.Bytes), dfCsv), Case.Expected) << Case.Name;
+
+    {
+        TDataTable Open(Write("open.csv", "a\n\"never closed\n"), dfCsv);
+        TDataRow Row;
+        EXPECT_THROW(Open.Next(Row), EDataError);
+    }
+    EXPECT_THROW(TDataTable(Write("empty.csv", ""), dfCsv), EDataError);
+    EXPECT_THROW(TDataTable(Dir.filePath("missing.csv"), dfCsv), EDataError);
+}
+
+TEST_F(Tables, AFieldOfTenMegabytesIsRefusedWithItsRowAndTheRestGoOn) {
+    QByteArray Bytes = "a,b\n1,2\n\"";
+    Bytes += QByteArray(TDataTable::MaxFieldBytes + 1, 'x');
+    Bytes += "\",3\n4,5\n";
+    EXPECT_EQ(Rows(Write("big.csv", Bytes), dfCsv),
+              (std::vector<QString>{"a=1|b=2", "!a field is longer than 10 MB", "a=4|b=5"}));
+}
+
+TEST_F(Tables, JsonArraysAndLines) {
+    EXPECT_EQ(Rows(Write("t.json", R"([{"name": "Ada", "Size": 40, "Bold": true, "x": null},
+                                       {"name": "Grace", "Size": 12.5}, 7])"),
+                   dfJson),
+              (std::vector<QString>{"Bold=1|Size=40|name=Ada|x=", "Size=12.5|name=Grace",
+                                    "!not a JSON object"}));
+    EXPECT_EQ(
+        Rows(Write("t.jsonl", "{\"name\": \"Ada\"}\n\n[1]\n{\"name\": \"Grace\"}"), dfJsonLines),
+        (std::vector<QString>{"name=Ada", "!not a JSON object", "name=Grace"}));
+    EXPECT_THROW(TDataTable(Write("bad.json", "{\"not\": \"an array\"}"), dfJson), EDataError);
+    EXPECT_THROW(TDataTable(Write("broken.json", "[{\"a\": 1"), dfJson), EDataError);
+    EXPECT_EQ(TDataTable::FormatOf("x.CSV"), dfCsv);
+    EXPECT_EQ(TDataTable::FormatOf("x.ndjson"), dfJsonLines);
+    EXPECT_EQ(TDataTable::FormatOf("x.txt", "json"), dfJson);
+    EXPECT_FALSE(TDataTable::FormatOf("x.txt").has_value());
+}
+
+TEST(RowDesigns, PlaceholdersKeysAndNames) {
+    TDesign Base;
+    Base.Text = u"{{Dear}} {name}, {title}";
+    TDataRow Row;
+    Row.Number = 3;
+    Row.Fields = {{"name", "Ada"},
+                  {"title", "two\nlines"},
+                  {"TextColor", "#0000ff"},
+                  {"size", "500"},
+                  {"Bold", "1"},
+                  {"StrokeWidth", "7"},
+                  {"Text", "not a key"},
+                  {"Image", "/etc/passwd"},
+                  {"Other", "x"}};
+    const TDesign Design = DesignForRow(Base, Row);
+    EXPECT_EQ(Design.Text, u"{Dear} Ada, two lines");
+    EXPECT_EQ(Design.TextColor, 0xFF0000); // blue, in the file's order
+    EXPECT_EQ(Design.Size, 200);           // limited as the file's value would be
+    EXPECT_TRUE(Design.Bold);
+    EXPECT_EQ(Design.StrokeWidth, 7);
+    EXPECT_TRUE(Design.Image.empty());
+    EXPECT_FALSE(IsDesignKey("Text"));
+    EXPECT_FALSE(IsDesignKey("Image"));
+    EXPECT_TRUE(IsDesignKey("glowsize"));
+
+    const struct {
+        const char16_t* Text;
+        const char* Message;
+    } Errors[] = {{u"{nmae}", "no column \"nmae\" for {nmae}"},
+                  {u"{name", "a '{' without its '}' in \"{name\""},
+                  {u"name}", "a '}' without its '{' in \"name}\""}};
+    for (const auto& Error : Errors) {
+        Base.Text = Error.Text;
+        try {
+            DesignForRow(Base, Row);
+            ADD_FAILURE() << Error.Message;
+        } catch (const ERowError& Raised) {
+            EXPECT_STREQ(Raised.what(), Error.Message);
+        }
+    }
+
+    const struct {
+        const char* Name;
+        const char* Safe;
+        bool Changed;
+    } Names[] = {{"Ada Lovelace", "Ada Lovelace", false},
+                 {"../../etc/passwd", "_._.._etc_passwd", true},
+                 {".hidden", "_hidden", true},
+                 {"tab\there", "tab_here", true},
+                 {"back\\slash", "back_slash", true}};
+    for (const auto& Name : Names) {
+        bool Changed = false;
+        EXPECT_EQ(SafeFileName(QString::fromUtf8(Name.Name), Changed),
+                  QString::fromUtf8(Name.Safe));
+        EXPECT_EQ(Changed, Name.Changed) << Name.Name;
+    }
+}
+
+TEST(RowDesigns, ARowWithoutKeysKeepsTheDesignButItsText) {
+    TDesign Base;
+    Base.Text = u"{a}";
+    Base.Stroke = true;
+    TDataRow Row;
+    Row.Fields = {{"a", "x\ny"}};
+    TDesign Expected = Base;
+    Expected.Text = u"x y";
+    EXPECT_EQ(DesignForRow(Base, Row), Expected);
+}
