@@ -774,3 +774,23 @@ TEST_F(DataRendering, BadRowsFailAloneAndNothingIsWrittenOutsideTheFolder) {
     ASSERT_FALSE(Missing.ErrorLines.isEmpty());
     EXPECT_EQ(Missing.ErrorLines[0], Csv + " row 1: no column \"nmae\" for {nmae}");
 }
+
+// The user guide's recipe for GNU parallel: the shards together write what
+// one run writes, byte for byte.
+TEST_F(DataRendering, TheGnuParallelRecipeWritesWhatOneRunWrites) {
+    ASSERT_EQ(Data({}).ExitCode, 0);
+    QDir(Dir.path()).mkdir("shards");
+    QProcess Parallel;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove(QStringLiteral("DISPLAY"));
+    Parallel.setProcessEnvironment(Environment);
+    Parallel.start("parallel", {"--will-cite", Renderer, "--data", Path("guests.csv"),
+                                Path("badge.tvn"), "-d", Path("shards"), "--shard", "{}/3",
+                                ":::", "1", "2", "3"});
+    ASSERT_TRUE(Parallel.waitForFinished(120000)) << "GNU parallel is missing";
+    ASSERT_EQ(Parallel.exitCode(), 0) << Parallel.readAllStandardError().toStdString();
+    const QStringList Whole = QDir(Path("out")).entryList(QDir::Files);
+    EXPECT_EQ(QDir(Path("shards")).entryList(QDir::Files), Whole);
+    for (const QString& Name : Whole)
+        EXPECT_EQ(Bytes("shards/" + Name), Bytes("out/" + Name)) << Name.toStdString();
+}
