@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # ImageMagick 6's rendering of a compare case.
-# Usage: imagemagick.sh plain|preview|banner OUT.png
+# Usage: imagemagick.sh plain|preview|banner OUT.png [TEXT]
 set -euo pipefail
 font=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
 case "$1" in
-    plain|preview) width=592 height=163 em=44 text="Tessavane" ;;
+    plain|preview) width=592 height=163 em=44 text="${3:-Tessavane}" ;;
     banner) width=3000 height=600 em=200 text="Decorative Text Banner 2026" ;;
     *) echo "unknown case $1" >&2; exit 2 ;;
 esac

@@ -2,7 +2,10 @@
 """Pillow's rendering of a compare case; with COUNT, that many images in one process.
 
 Usage: pillow_render.py plain|preview|banner OUT.png [COUNT]
+       pillow_render.py badges TABLE.csv OUTDIR   (a preview for each row: "Hello, NAME!")
 """
+import csv
+import os
 import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
@@ -10,11 +13,12 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
 
 
-def render(case, out):
+def render(case, out, text=None):
     if case == "banner":
         width, height, em, text = 3000, 600, 200, "Decorative Text Banner 2026"
     else:
-        width, height, em, text = 592, 163, 44, "Tessavane"
+        width, height, em = 592, 163, 44
+        text = text or "Tessavane"
     font = ImageFont.truetype(FONT, em)
     mask = Image.new("L", (width, height), 0)
     draw = ImageDraw.Draw(mask)
@@ -33,6 +37,12 @@ def render(case, out):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "badges":
+        with open(sys.argv[2], newline="", encoding="utf-8") as table:
+            for number, row in enumerate(csv.DictReader(table), 1):
+                render("preview", os.path.join(sys.argv[3], f"badge-{number}.png"),
+                       f"Hello, {row['name']}!")
+        sys.exit(0)
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     for _ in range(count):
         render(sys.argv[1], sys.argv[2])
