@@ -86,25 +86,48 @@ std::vector<uint32_t> SquaredDistances(TConstRasterView Coverage, TDistanceTarge
             Heights[Count] = SquaredHeight;
             ++Count;
         };
-        if (Target == dtToOutside)
-            Push(-1, 0);
-        // A column at the cap gives nothing below the limit: it is left out.
-        for (int32_t X = 0; X < Width; ++X)
-            if (G[X] < Cap)
-                Push(X, int64_t(G[X]) * G[X]);
-        if (Target == dtToOutside)
-            Push(Width, 0);
+        // Only pixels of the other kind need the envelope (a target is 0 from
+        // itself), and only columns nearer than the cap reach them: the row is
+        // done in windows around its runs of such pixels, runs less than two
+        // caps apart sharing one.
         uint32_t* Out = &Result[size_t(Y) * Width];
-        if (Count == 0) {
-            std::fill(Out, Out + Width, uint32_t(Limit));
-            continue;
-        }
-        int32_t K = 0;
-        for (int32_t X = 0; X < Width; ++X) {
-            while (K + 1 < Count && Starts[K + 1] <= X)
-                ++K;
-            const int64_t Dx = X - Centres[K];
-            Out[X] = uint32_t(std::min(Dx * Dx + Heights[K], Limit));
+        const int32_t Reach2 = 2 * Top;
+        for (int32_t X = 0; X < Width;) {
+            if (G[X] == 0) {
+                Out[X++] = 0;
+                continue;
+            }
+            const int32_t First = X;
+            int32_t Last = X;
+            for (int32_t Next = X + 1; Next < Width && Next - Last <= Reach2; ++Next)
+                if (G[Next] != 0)
+                    Last = Next;
+            const int32_t From = std::max(First - Top, 0);
+            const int32_t To = std::min(Last + Top, Width - 1);
+            Count = 0;
+            if (Target == dtToOutside && From == 0)
+                Push(-1, 0);
+            // A column at the cap gives nothing below the limit: it is left out.
+            for (int32_t U = From; U <= To; ++U)
+                if (G[U] < Cap)
+                    Push(U, int64_t(G[U]) * G[U]);
+            if (Target == dtToOutside && To == Width - 1)
+                Push(Width, 0);
+            int32_t K = 0;
+            for (X = First; X <= Last; ++X) {
+                if (G[X] == 0) {
+                    Out[X] = 0;
+                    continue;
+                }
+                if (Count == 0) {
+                    Out[X] = uint32_t(Limit);
+                    continue;
+                }
+                while (K + 1 < Count && Starts[K + 1] <= X)
+                    ++K;
+                const int64_t Dx = X - Centres[K];
+                Out[X] = uint32_t(std::min(Dx * Dx + Heights[K], Limit));
+            }
         }
     }
     return Result;
