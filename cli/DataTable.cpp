@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -17,9 +20,12 @@ QString FieldText(const QJsonValue& Value) {
     case QJsonValue::Bool:
         return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QJsonValue::Double: {
+        // Whole numbers as integers while they are exact ones; the rest as
+        // the shortest text that reads back.
         const double Number = Value.toDouble();
-        const qint64 Whole = qint64(Number);
-        return double(Whole) == Number ? QString::number(Whole) : QString::number(Number, 'g', 15);
+        if (std::abs(Number) < 9007199254740992.0 && Number == std::trunc(Number))
+            return QString::number(qint64(Number));
+        return QString::number(Number, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(Value.toArray()).toJson(QJsonDocument::Compact));

@@ -355,13 +355,15 @@ QString TSvgCost::Problem() const {
                                   "elements; such nested references are not read");
         Work += (FWorkBefore[Last] - FWorkBefore[First]) * std::max(1.0, Use.Scale * Use.Scale);
     }
-    if (FDashes > MaxSvgDashes)
+    if (!(FDashes <= MaxSvgDashes))
         return QStringLiteral("the SVG's dashed strokes would make more than %1 dashes")
             .arg(qint64(MaxSvgDashes));
-    if (Work > MaxSvgDrawWork)
+    // Absurd numbers in the file can make the estimate overflow to infinity or
+    // become no number at all: both are too much, and neither is an integer.
+    if (!(Work <= MaxSvgDrawWork))
         return QStringLiteral("the SVG would take too long to draw (its shapes' outlines "
                               "sweep %1 million pixels; at most %2 million are drawn)")
-            .arg(qint64(Work / 1e6))
+            .arg(qint64(std::isfinite(Work) ? std::min(Work / 1e6, 1e15) : 1e15))
             .arg(qint64(MaxSvgDrawWork / 1e6));
     return {};
 }

@@ -87,10 +87,11 @@ TEST_F(Tables, AFieldOfTenMegabytesIsRefusedWithItsRowAndTheRestGoOn) {
 
 TEST_F(Tables, JsonArraysAndLines) {
     EXPECT_EQ(Rows(Write("t.json", R"([{"name": "Ada", "Size": 40, "Bold": true, "x": null},
-                                       {"name": "Grace", "Size": 12.5}, 7])"),
+                                       {"name": "Grace", "Size": 12.5, "Far": 1e300}, 7])"),
                    dfJson),
-              (std::vector<QString>{"Bold=1|Size=40|name=Ada|x=", "Size=12.5|name=Grace",
-                                    "!not a JSON object"}));
+              (std::vector<QString>{
+                  "Bold=1|Size=40|name=Ada|x=", "Far=1e+300|Size=12.5|name=Grace",
+                  "!not a JSON object"}));
     EXPECT_EQ(
         Rows(Write("t.jsonl", "{\"name\": \"Ada\"}\n\n[1]\n{\"name\": \"Grace\"}"), dfJsonLines),
         (std::vector<QString>{"name=Ada", "!not a JSON object", "name=Grace"}));

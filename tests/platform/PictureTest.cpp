@@ -219,6 +219,10 @@ TEST_F(PictureFiles, HostilePicturesAreRefusedWithTheirReason) {
          "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><path d='M0 0" +
              QByteArray(" L1000 1000 L0 0").repeated(200) + "'/></svg>",
          "the SVG would take too long to draw"},
+        {"overflowing.svg",
+         Svg("<path d='M0 0 L8 8 L0 8 L8 0' transform='scale(1e200)'/>"
+             "<path d='M0 0 L8 8' transform='scale(1e300) scale(1e300)'/>"),
+         "the SVG would take too long to draw"},
         {"dashes.svg",
          Svg("<g stroke-dasharray='0.00001'><path d='M0 0 L8 8 L0 8 L8 0' stroke='black'/></g>"),
          "more than 1048576 dashes"},
