@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -131,6 +132,30 @@ bool TDataTable::NextRecord(QStringList& Fields, bool& TooLong) {
             Field.append(Byte);
     };
     for (;;) {
+        // A run of ordinary bytes in the buffer is taken at once: inside
+        // quotes up to the next quote, outside up to a comma or line break
+        // (a quote that opens a field is left to the byte-wise path below).
+        if (FAt < FBuffer.size() && (Quoted || Started || FBuffer[FAt] != '"')) {
+            const char* Data = FBuffer.constData();
+            const qsizetype End = FBuffer.size();
+            qsizetype Stop = FAt;
+            if (Quoted)
+                while (Stop < End && Data[Stop] != '"')
+                    ++Stop;
+            else
+                while (Stop < End && Data[Stop] != ',' && Data[Stop] != '\r' && Data[Stop] != '\n')
+                    ++Stop;
+            if (Stop > FAt) {
+                const qsizetype Room = std::max<qsizetype>(MaxFieldBytes - Field.size(), 0);
+                if (Stop - FAt > Room)
+                    TooLong = true;
+                Field.append(Data + FAt, std::min(Stop - FAt, Room));
+                FAt = Stop;
+                Any = true;
+                Started = true;
+                continue;
+            }
+        }
         const int Byte = ReadByte();
         if (Byte < 0) {
             if (Quoted)
