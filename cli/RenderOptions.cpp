@@ -8,26 +8,11 @@
 
 namespace {
 
-[[noreturn]] void Usage(const QString& Message) {
-    throw EUsageError(Message.toStdString());
-}
-
 std::optional<int> Number(const QCommandLineParser& Parser, const QString& Name, int Low,
                           int High) {
     if (!Parser.isSet(Name))
         return std::nullopt;
-    const QString Text = Parser.value(Name);
-    bool Valid = false;
-    const int Value = Text.toInt(&Valid);
-    if (!Valid)
-        Usage(QStringLiteral("--%1: '%2' is not a whole number").arg(Name, Text));
-    if (Value < Low || Value > High)
-        Usage(QStringLiteral("--%1: %2 is out of range (%3 to %4)")
-                  .arg(Name)
-                  .arg(Value)
-                  .arg(Low)
-                  .arg(High));
-    return Value;
+    return WholeArgument(Name, Parser.value(Name), Low, High);
 }
 
 // A format named as an extension is: png, gif, jpg (or jpeg), bmp, webp.

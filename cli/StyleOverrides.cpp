@@ -8,24 +8,6 @@
 
 namespace {
 
-[[noreturn]] void Usage(const QString& Message) {
-    throw EUsageError(Message.toStdString());
-}
-
-int Whole(const QString& Option, const QString& Text, int Low, int High) {
-    bool Valid = false;
-    const int Value = Text.trimmed().toInt(&Valid);
-    if (!Valid)
-        Usage(QStringLiteral("--%1: '%2' is not a whole number").arg(Option, Text));
-    if (Value < Low || Value > High)
-        Usage(QStringLiteral("--%1: %2 is out of range (%3 to %4)")
-                  .arg(Option)
-                  .arg(Value)
-                  .arg(Low)
-                  .arg(High));
-    return Value;
-}
-
 TColor Colour(const QString& Option, const QString& Text) {
     const std::optional<TColor> Color = ParseColorArgument(Text);
     if (!Color)
@@ -56,7 +38,7 @@ TStrokeOverride ParseStrokeOverride(const QString& Text) {
         Usage(QStringLiteral("--stroke: expected WIDTH[,COLOR[,outside|centre|inside]], not '%1'")
                   .arg(Text));
     TStrokeOverride Stroke;
-    Stroke.Width = Whole(QStringLiteral("stroke"), Parts[0], 1, 64);
+    Stroke.Width = WholeArgument(QStringLiteral("stroke"), Parts[0], 1, 64);
     if (Parts.size() > 1 && !Parts[1].trimmed().isEmpty())
         Stroke.Color = Colour(QStringLiteral("stroke"), Parts[1]);
     if (Parts.size() > 2) {
@@ -79,7 +61,7 @@ TGlowOverride ParseGlowOverride(const QString& Text) {
     if (Parts.size() > 2)
         Usage(QStringLiteral("--glow: expected SIZE[,COLOR], not '%1'").arg(Text));
     TGlowOverride Glow;
-    Glow.Size = Whole(QStringLiteral("glow"), Parts[0], 0, 100);
+    Glow.Size = WholeArgument(QStringLiteral("glow"), Parts[0], 0, 100);
     if (Parts.size() > 1 && !Parts[1].trimmed().isEmpty())
         Glow.Color = Colour(QStringLiteral("glow"), Parts[1]);
     return Glow;

@@ -1,0 +1,19 @@
+#include "cli/UsageError.h"
+
+void Usage(const QString& Message) {
+    throw EUsageError(Message.toStdString());
+}
+
+int WholeArgument(const QString& Option, const QString& Text, int Low, int High) {
+    bool Valid = false;
+    const int Value = Text.trimmed().toInt(&Valid);
+    if (!Valid)
+        Usage(QStringLiteral("--%1: '%2' is not a whole number").arg(Option, Text));
+    if (Value < Low || Value > High)
+        Usage(QStringLiteral("--%1: %2 is out of range (%3 to %4)")
+                  .arg(Option)
+                  .arg(Value)
+                  .arg(Low)
+                  .arg(High));
+    return Value;
+}
