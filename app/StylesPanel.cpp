@@ -5,12 +5,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -218,7 +221,28 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
         Rows.Number(&TDesign::ShadeAlpha, QStringLiteral("ShadeAlphaSpinEdit"), tr("Shade alpha:"),
                     tr("Shade Alpha"), 0, 100, Percent, tr("Opacity of the shade, 0 to 100"));
     }
+    // Room for every tab's check mark from the start, so that switching a
+    // style on never narrows the form and its preview.
+    QStringList Titles;
+    for (int Index = 0; Index < FTabs->count(); ++Index) {
+        Titles << FTabs->tabText(Index);
+        FTabs->setTabText(Index, Titles.back() + QStringLiteral(" \u2713"));
+    }
+    FTabs->setMinimumWidth(FTabs->minimumSizeHint().width());
+    for (int Index = 0; Index < FTabs->count(); ++Index)
+        FTabs->setTabText(Index, Titles[Index]);
     Show(TDesign{});
+    FTabs->tabBar()->installEventFilter(this);
+}
+
+bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
+    // The tab bar takes its mnemonic first; the focus follows once it has.
+    if (Watched == FTabs->tabBar() && Event->type() == QEvent::Shortcut)
+        QTimer::singleShot(0, this, [this] {
+            if (auto* Switch = FTabs->currentWidget()->findChild<QCheckBox*>())
+                Switch->setFocus(Qt::ShortcutFocusReason);
+        });
+    return QGroupBox::eventFilter(Watched, Event);
 }
 
 void TStylesPanel::Show(const TDesign& Design) {

@@ -30,6 +30,10 @@ public:
     const QList<TColorSwatch*>& Swatches() const { return FSwatches; }
     QTabWidget* Tabs() const { return FTabs; }
 
+protected:
+    // Alt+1 .. Alt+4 show a style's tab and go on into it, to its switch.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 signals:
     // Source is the control whose value changed.
     void Changed(QObject* Source);

@@ -105,6 +105,15 @@ TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
     // title bar of up to 21 pixels.
     EXPECT_LE(Form.width(), 1366);
     EXPECT_LE(Form.height(), 768 - 21);
+    // A style switched on marks its tab without narrowing the preview.
+    for (const char* Name :
+         {"StrokeCheckBox", "GlowCheckBox", "InnerShadowCheckBox", "BevelCheckBox"})
+        Form.findChild<QCheckBox*>(Name)->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_EQ(Ui.MainPanel->size(), QSize(594, 165));
+    for (const char* Name :
+         {"StrokeCheckBox", "GlowCheckBox", "InnerShadowCheckBox", "BevelCheckBox"})
+        Form.findChild<QCheckBox*>(Name)->setChecked(false);
     const TBitmap& Shown = Label->DisplayedPixels();
     ASSERT_EQ(Shown.Width(), 592);
     ASSERT_EQ(Shown.Height(), 163);
