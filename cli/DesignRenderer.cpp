@@ -23,7 +23,11 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
         {&FOptions.Alpha, &Design.Alpha},
         {&FOptions.Angle, &Design.Angle},
         {&FOptions.Noise, &Design.Noise},
-        {&FOptions.Spray, &Design.Spray}};
+        {&FOptions.Spray, &Design.Spray},
+        {&FOptions.Align, &Design.Align},
+        {&FOptions.LineSpacing, &Design.LineSpacing},
+        {&FOptions.LetterSpacing, &Design.LetterSpacing},
+        {&FOptions.Arc, &Design.Arc}};
     for (const auto& [Override, Value] : Effect)
         if (Override->has_value())
             *Value = **Override;

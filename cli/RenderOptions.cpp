@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include "cli/DataTable.h"
+#include "document/TextLines.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -51,6 +52,26 @@ QStringList WithFitMargin(const QStringList& Arguments) {
 
 } // namespace
 
+QString UnescapeText(const QString& Text) {
+    QString Result;
+    Result.reserve(Text.size());
+    for (qsizetype At = 0; At < Text.size(); ++At) {
+        const QChar C = Text[At];
+        if (C == u'\r') { // CR LF or CR alone: one new line
+            Result += u'\n';
+            if (At + 1 < Text.size() && Text[At + 1] == u'\n')
+                ++At;
+        } else if (C == u'\\' && At + 1 < Text.size() &&
+                   (Text[At + 1] == u'n' || Text[At + 1] == u'\\')) {
+            Result += Text[At + 1] == u'n' ? QChar(u'\n') : QChar(u'\\');
+            ++At;
+        } else {
+            Result += C;
+        }
+    }
+    return Result;
+}
+
 TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     QCommandLineParser Parser;
     Parser.setApplicationDescription(
@@ -76,8 +97,25 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         {QStringLiteral("size"),
          QStringLiteral("The preview's size (default 592x163, the window's)."),
          QStringLiteral("WxH")},
-        {QStringLiteral("text"), QStringLiteral("The text, instead of the design's."),
+        {QStringLiteral("text"),
+         QStringLiteral("The text, instead of the design's: \\n starts a new line (at most "
+                        "20), \\\\ is a backslash."),
          QStringLiteral("text")},
+        {QStringLiteral("align"),
+         QStringLiteral("Align the lines to each other: centre (default), left or right."),
+         QStringLiteral("side")},
+        {QStringLiteral("line-spacing"),
+         QStringLiteral("The distance between baselines in percent of the font's height, 50 to "
+                        "300 (default 100)."),
+         QStringLiteral("percent")},
+        {QStringLiteral("letter-spacing"),
+         QStringLiteral("Extra space after each character in hundredths of the font size, -50 "
+                        "to 200 (default 0)."),
+         QStringLiteral("n")},
+        {QStringLiteral("arc"),
+         QStringLiteral("Bend the lines on an arc spanning <degrees>, -360 to 360: positive "
+                        "bulges up, negative down, 0 straight."),
+         QStringLiteral("degrees")},
         {QStringLiteral("font"), QStringLiteral("The font family."), QStringLiteral("family")},
         {QStringLiteral("font-size"), QStringLiteral("The font size in points, 1 to 200."),
          QStringLiteral("points")},
@@ -157,8 +195,24 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Output = Parser.value(QStringLiteral("output"));
     Options.OutputDir = Parser.value(QStringLiteral("output-dir"));
     Options.Transparent = Parser.isSet(QStringLiteral("transparent"));
-    if (Parser.isSet(QStringLiteral("text")))
-        Options.Text = Parser.value(QStringLiteral("text"));
+    if (Parser.isSet(QStringLiteral("text"))) {
+        Options.Text = UnescapeText(Parser.value(QStringLiteral("text")));
+        if (const qsizetype Lines = Options.Text->count(u'\n') + 1; Lines > qsizetype(MaxTextLines))
+            Usage(QStringLiteral("--text: the text has %1 lines; a design holds at most %2")
+                      .arg(Lines)
+                      .arg(MaxTextLines));
+    }
+    if (Parser.isSet(QStringLiteral("align"))) {
+        const QString Name = Parser.value(QStringLiteral("align")).toLower();
+        const QStringList Names{QStringLiteral("centre"), QStringLiteral("left"),
+                                QStringLiteral("right")};
+        Options.Align = Name == QLatin1String("center") ? 0 : int(Names.indexOf(Name));
+        if (*Options.Align < 0)
+            Usage(QStringLiteral("--align: '%1' is not one of centre, left, right").arg(Name));
+    }
+    Options.LineSpacing = Number(Parser, QStringLiteral("line-spacing"), 50, 300);
+    Options.LetterSpacing = Number(Parser, QStringLiteral("letter-spacing"), -50, 200);
+    Options.Arc = Number(Parser, QStringLiteral("arc"), -360, 360);
     if (Parser.isSet(QStringLiteral("font")))
         Options.Font = Parser.value(QStringLiteral("font"));
     Options.FontSize = Number(Parser, QStringLiteral("font-size"), 1, 200);

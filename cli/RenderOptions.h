@@ -32,6 +32,11 @@ struct TRenderOptions {
     std::optional<int> Angle;
     std::optional<int> Noise;
     std::optional<int> Spray;
+    // The lines' layout: alignment 0 centre, 1 left, 2 right.
+    std::optional<int> Align;
+    std::optional<int> LineSpacing;
+    std::optional<int> LetterSpacing;
+    std::optional<int> Arc;
     TStyleOverrides Styles;
     // A table of data: one picture a row (with --output-dir and one design).
     QString Data;
@@ -51,6 +56,11 @@ struct TRenderOptions {
     // The format of one output file: --format, or the output's extension.
     TImageFormat FormatFor(const QString& FileName) const;
 };
+
+// --text's escapes: \n starts a new line and \\ is one backslash; any other
+// backslash stands as it is. Line breaks typed as they are (CR LF, CR, LF)
+// start new lines too.
+QString UnescapeText(const QString& Text);
 
 // Raises EUsageError for an unknown option, a bad or out-of-range value, or
 // outputs that do not fit the designs given.

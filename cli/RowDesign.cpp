@@ -1,6 +1,7 @@
 #include "cli/RowDesign.h"
 
 #include "cli/StyleOverrides.h"
+#include "document/TextLines.h"
 #include "platform/IniFile.h"
 #include "platform/QtFont.h"
 
@@ -25,7 +26,8 @@ const QHash<QString, QString>& DesignKeys() {
             if (Equals <= 0)
                 continue;
             const QString Key = Line.left(Equals);
-            if (Key != QLatin1String("Text") && Key != QLatin1String("Image"))
+            if (Key != QLatin1String("Text") && Key != QLatin1String("Image") &&
+                Key != QLatin1String("Lines"))
                 Found.insert(Key.toLower(), Section + u'\n' + Key);
         }
         return Found;
@@ -81,11 +83,13 @@ TDesign DesignForRow(const TDesign& Base, const TDataRow& Row) {
                 return std::nullopt;
             return *Found;
         });
-    // A design holds one line: a value's line breaks become blanks.
-    Text.replace(QLatin1String("\r\n"), QLatin1String(" "))
-        .replace(u'\n', u' ')
-        .replace(u'\r', u' ');
-    Design.Text = Text.toStdU16String();
+    // A value's line breaks start new lines of the text.
+    Design.Text = WithLineFeeds(Text.toStdU16String());
+    if (const size_t Lines = LineCount(Design.Text); Lines > MaxTextLines)
+        throw ERowError(QStringLiteral("the text has %1 lines; a design holds at most %2")
+                            .arg(Lines)
+                            .arg(MaxTextLines)
+                            .toStdString());
     bool Sets = false;
     for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend() && !Sets; ++It)
         Sets = IsDesignKey(It.key());

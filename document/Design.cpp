@@ -1,8 +1,11 @@
 #include "document/Design.h"
 
+#include "document/TextLines.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,12 +100,44 @@ void WriteStyles(TCustomIniFile& Ini, const TDesign& Design) {
     Ini.WriteInteger(u"bevel", u"ShadeAlpha", Design.ShadeAlpha);
 }
 
+// Text2 .. TextN: the keys of the further lines.
+UnicodeString LineKey(int32_t Line) {
+    return u"Text" + FromUtf8(std::to_string(Line));
+}
+
+// The lines (a count beyond the limit reads as the limit) and their layout.
+void ReadText(TCustomIniFile& Ini, const TDesign& Defaults, TDesign& Design) {
+    std::vector<UnicodeString> Lines{Ini.ReadString(u"text", u"Text", Defaults.Text)};
+    const int32_t Count = Limited(Ini.ReadInteger(u"text", u"Lines", 1), 1, int32_t(MaxTextLines));
+    for (int32_t Line = 2; Line <= Count; ++Line)
+        Lines.push_back(Ini.ReadString(u"text", LineKey(Line), u""));
+    Design.Text = JoinLines(Lines);
+    const TStyleReader Text{Ini, u"text"};
+    Design.Align = Text.Int(u"Align", Defaults.Align, 0, 2);
+    Design.LineSpacing = Text.Int(u"LineSpacing", Defaults.LineSpacing, 50, 300);
+    Design.LetterSpacing = Text.Int(u"LetterSpacing", Defaults.LetterSpacing, -50, 200);
+    Design.Arc = Text.Int(u"Arc", Defaults.Arc, -360, 360);
+}
+
+void WriteText(TCustomIniFile& Ini, const TDesign& Design) {
+    std::vector<UnicodeString> Lines = SplitLines(Design.Text);
+    Lines.resize(std::min(Lines.size(), MaxTextLines));
+    Ini.WriteString(u"text", u"Text", Lines[0]);
+    Ini.WriteInteger(u"text", u"Lines", int32_t(Lines.size()));
+    for (size_t Line = 1; Line < Lines.size(); ++Line)
+        Ini.WriteString(u"text", LineKey(int32_t(Line + 1)), Lines[Line]);
+    Ini.WriteInteger(u"text", u"Align", Design.Align);
+    Ini.WriteInteger(u"text", u"LineSpacing", Design.LineSpacing);
+    Ini.WriteInteger(u"text", u"LetterSpacing", Design.LetterSpacing);
+    Ini.WriteInteger(u"text", u"Arc", Design.Arc);
+}
+
 } // namespace
 
 TDesign TDesign::Read(TCustomIniFile& Ini) {
     const TDesign Defaults;
     TDesign Design;
-    Design.Text = Ini.ReadString(u"text", u"Text", Defaults.Text);
+    ReadText(Ini, Defaults, Design);
     Design.Font = Ini.ReadString(u"font", u"Font", Defaults.Font);
     Design.Size = Limited(Ini.ReadInteger(u"font", u"Size", Defaults.Size), 1, 200);
     Design.Bold = Ini.ReadBool(u"font", u"Bold", false);
@@ -141,7 +176,7 @@ TDesign TDesign::Read(TCustomIniFile& Ini) {
 }
 
 void TDesign::Write(TCustomIniFile& Ini) const {
-    Ini.WriteString(u"text", u"Text", Text);
+    WriteText(Ini, *this);
     Ini.WriteString(u"font", u"Font", Font);
     Ini.WriteInteger(u"font", u"Size", Size);
     Ini.WriteBool(u"font", u"Bold", Bold);

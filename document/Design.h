@@ -17,8 +17,13 @@ public:
 };
 
 struct TDesign {
-    // [text]
+    // [text]: the lines joined by line feeds (TextLines.h), at most 20, and
+    // how they are laid out; the layout keys are absent from files before it.
     UnicodeString Text = u"Tessavane";
+    int32_t Align = 0;         // 0 centre, 1 left, 2 right
+    int32_t LineSpacing = 100; // 50 .. 300 % of the font's height
+    int32_t LetterSpacing = 0; // -50 .. 200 hundredths of an em
+    int32_t Arc = 0;           // -360 .. 360 degrees
     // [font]
     UnicodeString Font = u"Arial"; // empty: no font selected
     int32_t Size = 33;

@@ -72,6 +72,11 @@ void DesignToLabel(const TDesign& Design, TEffectLabel& Label, int32_t Scale) {
     Label.Drawer().SetScale(Scale);
     Scale = Label.Drawer().Scale();
     Label.SetCaption(Design.Text);
+    TLineLayout& Lines = Effect.LineLayout();
+    Lines.SetAlign(TLineAlign(std::clamp(Design.Align, 0, 2)));
+    Lines.SetLineSpacing(Design.LineSpacing);
+    Lines.SetLetterSpacing(Design.LetterSpacing);
+    Lines.SetArc(Design.Arc);
     Label.Font().SetSize(Design.Size * Scale);
     Label.Font().SetName(Design.Font);
     Label.Font().SetColor(Design.TextColor);

@@ -74,6 +74,7 @@ TEffectDrawer::~TEffectDrawer() = default;
 
 TSize TEffectDrawer::TextExtent(const UnicodeString& Text) {
     TSize Extent;
+    Mask().SetLayout(FEffect->LineLayout().Block());
     if (Canvas() != nullptr) {
         const TRotatedFont Rotated(*Canvas(), FEffect->Angle());
         Extent = TTextDrawer::TextExtent(Text);
@@ -132,6 +133,7 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     const TPoint ShadowAt{X + ShadowOffset.X, Y + ShadowOffset.Y};
 
     TTextMask& Coverage = Mask();
+    Coverage.SetLayout(FEffect->LineLayout().Block());
     Coverage.Render(Text);
     if (FEffect->Outline())
         Coverage.Outline(FScale);

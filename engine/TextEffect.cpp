@@ -13,6 +13,7 @@ TTextEffect::TTextEffect(TChangedProc ChangedProc) : TNotifyObject(std::move(Cha
     FGlow = std::make_unique<TTextGlow>(Child);
     FInnerShadow = std::make_unique<TTextInnerShadow>(Child);
     FBevel = std::make_unique<TTextBevel>(Child);
+    FLineLayout = std::make_unique<TLineLayout>(Child);
 }
 
 TTextEffect::~TTextEffect() {
@@ -23,6 +24,7 @@ TTextEffect::~TTextEffect() {
     FGlow.reset();
     FInnerShadow.reset();
     FBevel.reset();
+    FLineLayout.reset();
 }
 
 void TTextEffect::SetShadow(const TTextShadow* Value) {
@@ -60,6 +62,7 @@ void TTextEffect::Assign(const TPersistent* Source) {
         FGlow->Assign(Effect->FGlow.get());
         FInnerShadow->Assign(Effect->FInnerShadow.get());
         FBevel->Assign(Effect->FBevel.get());
+        FLineLayout->Assign(Effect->FLineLayout.get());
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/EffectTypes.h"
+#include "engine/LineLayout.h"
 #include "engine/NotifyObject.h"
 #include "engine/TextBevel.h"
 #include "engine/TextGlow.h"
@@ -42,6 +43,9 @@ public:
                FBevel->Enabled();
     }
 
+    // How the text's lines are laid out; its defaults draw one plain line.
+    TLineLayout& LineLayout() const { return *FLineLayout; }
+
     TAlpha Alpha() const { return FAlpha; }
     void SetAlpha(TAlpha Value) { SetValue(FAlpha, Value); }
     TBlurStrength Blur() const { return FBlur; }
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<TTextGlow> FGlow;
     std::unique_ptr<TTextInnerShadow> FInnerShadow;
     std::unique_ptr<TTextBevel> FBevel;
+    std::unique_ptr<TLineLayout> FLineLayout;
     bool FOutline = false;
     uint8_t FNoise = 0;
     TSprayRange FSpray = 0;

@@ -67,9 +67,11 @@ void TTextMask::MeasureRotated(const UnicodeString& Text, TPoint& Origin, TSize&
     const TLogFont Font = ScaledFont(*Canvas, FScale);
     const double Angle = EscapementAngle(Canvas->Font().LogFont());
 
-    Size = ScaleDownExtent(TextExtentOf(Font, Text), FScale);
+    const bool Plain = IsPlainLine(Text, FLayout);
+    Size = ScaleDownExtent(
+        Plain ? TextExtentOf(Font, Text) : TextBlockExtentOf(Font, Text, FLayout), FScale);
     if (Canvas->Font().Style().Contains(fsItalic))
-        Size.cx = WidenItalic(Size.cx, Text.size());
+        Size.cx = WidenItalic(Size.cx, Plain ? Text.size() : LongestLineLength(Text));
     if (Angle != 0) {
         const TRotatedBox Box = RotatedBounds(Size, Angle);
         Size = Box.Size;
@@ -135,7 +137,10 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
         X += Rotated.X * FScale;
         Y += Rotated.Y * FScale;
     }
-    WorkCanvas.TextOut(X, Y, Text);
+    if (IsPlainLine(Text, FLayout))
+        WorkCanvas.TextOut(X, Y, Text);
+    else
+        WorkCanvas.TextBlockOut(X, Y, Text, FLayout);
 
     // Size and buffer change together, so the mask never describes more rows
     // than its buffer holds.
@@ -183,6 +188,7 @@ void TTextMask::Assign(const TPersistent* Source) {
             return;
         SetSize(Mask->FWidth, Mask->FHeight);
         SetQuality(Mask->FQuality);
+        FLayout = Mask->FLayout;
         FRasterStride = Mask->FRasterStride;
         if (Mask->BufferSize() > 0)
             std::memcpy(FBuffer.get(), Mask->FBuffer.get(), Mask->BufferSize());

@@ -6,6 +6,7 @@
 #include "engine/Quality.h"
 #include "platform/Persistent.h"
 #include "platform/RasterView.h"
+#include "platform/TextBlock.h"
 #include "platform/Types.h"
 
 #include <cstddef>
@@ -39,6 +40,11 @@ public:
     int32_t RowStride() const { return FRowStride; }
     int32_t RasterStride() const { return FRasterStride; }
     TTextDrawer* Owner() const { return FOwner; }
+
+    // How a text of several lines, or with letter spacing or an arc, is laid
+    // out; one plain line is drawn as the canvas's TextOut draws it.
+    const TBlockLayout& Layout() const { return FLayout; }
+    void SetLayout(const TBlockLayout& Value) { FLayout = Value; }
 
     // The size the text needs in the owner canvas's font (italic widened,
     // rotated by the font's escapement); (0, 0) without an owner canvas.
@@ -90,6 +96,7 @@ private:
     void FreeWorkBitmap();
 
     TAAQuality FQuality = aqNormal;
+    TBlockLayout FLayout;
     std::unique_ptr<uint8_t[]> FBuffer;
     size_t FCapacity = 0;
     int32_t FHeight = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Graphic.h"
 #include "platform/QtFont.h"
+#include "platform/TextBlock.h"
 #include "platform/TextRuns.h"
 
 #include <QFontMetrics>
@@ -135,27 +136,6 @@ void TCanvas::BlockCopy(int32_t X, int32_t Y, const TCanvas& Source, const TRect
                     From->constScanLine(SourceY + Row) + size_t(SourceX) * PixelBytes, RowBytes);
 }
 
-namespace {
-
-// Qt adds advances in 26.6 fixed point, so a line past 2^25 pixels wraps
-// round to a small or negative width. Below this the one measure is exact.
-constexpr int64_t ExactAdvance = int64_t(1) << 24;
-
-// The advance of Text; past ExactAdvance, a width that no render accepts.
-int32_t AdvanceOf(const QFontMetrics& Metrics, const QString& Text) {
-    const int64_t Widest = std::max(Metrics.maxWidth(), 1);
-    if (int64_t(Text.size()) * Widest < ExactAdvance)
-        return Metrics.horizontalAdvance(Text);
-    // Measured in pieces that cannot wrap, only to tell whether it is too wide.
-    const qsizetype Piece = std::max<qsizetype>(1, qsizetype(ExactAdvance / Widest));
-    int64_t Sum = 0;
-    for (qsizetype At = 0; At < Text.size() && Sum < ExactAdvance; At += Piece)
-        Sum += Metrics.horizontalAdvance(Text.mid(At, Piece));
-    return Sum < ExactAdvance ? Metrics.horizontalAdvance(Text) : TextTooWide;
-}
-
-} // namespace
-
 TSize TextExtentOf(const TLogFont& Font, const UnicodeString& Text) {
     const QFontMetrics Metrics(ToQFont(Font));
     return TSize{AdvanceOf(Metrics, ToQString(Text)), Metrics.ascent() + Metrics.descent()};
@@ -195,6 +175,25 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
         Painter.drawText(QPoint(0, Metrics.ascent()), String);
     else
         DrawTextInShortRuns(Painter, Font, QPointF(0, Metrics.ascent()), String);
+}
+
+void TCanvas::TextBlockOut(int32_t X, int32_t Y, const UnicodeString& Text,
+                           const TBlockLayout& Layout) {
+    if (!HasSurface() || Text.empty())
+        return;
+    const TLogFont& LogFont = FFont.LogFont();
+    const bool Smooth = LogFont.Quality != NONANTIALIASED_QUALITY &&
+                        FSurface->format() != QImage::Format_Grayscale8;
+    TLogFont Description = LogFont;
+    if (!Smooth)
+        Description.Quality = NONANTIALIASED_QUALITY;
+    QPainter Painter(FSurface);
+    Painter.setRenderHint(QPainter::TextAntialiasing, Smooth);
+    Painter.translate(X, Y);
+    if (LogFont.Escapement != 0)
+        Painter.rotate(-LogFont.Escapement / 10.0);
+    Painter.setPen(ToQColor(FFont.Color()));
+    DrawTextBlock(Painter, Description, Text, Layout, Smooth);
 }
 
 void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic) {

@@ -11,6 +11,7 @@
 
 class QImage;
 class TGraphic;
+struct TBlockLayout;
 
 class TCanvas {
 public:
@@ -46,6 +47,10 @@ public:
     // (X, Y), rotated about that point by the font's escapement. A solid brush
     // first fills the text cell.
     void TextOut(int32_t X, int32_t Y, const UnicodeString& Text);
+
+    // Draws a block of lines (TextBlock.h) in the font colour with the top-left
+    // corner of its box at (X, Y), rotated about that point by the escapement.
+    void TextBlockOut(int32_t X, int32_t Y, const UnicodeString& Text, const TBlockLayout& Layout);
 
     // Draws Graphic at its natural size, honouring its alpha.
     void Draw(int32_t X, int32_t Y, const TGraphic& Graphic);

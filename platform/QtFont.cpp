@@ -1,5 +1,7 @@
 #include "platform/QtFont.h"
 
+#include "platform/Canvas.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 
@@ -67,4 +69,24 @@ QFont ToQFont(const TLogFont& LogFont) {
                 static_cast<int>(std::lround(100.0 * std::abs(LogFont.Width) / Average)), 1, 4000));
     }
     return Font;
+}
+
+namespace {
+
+// Qt adds advances in 26.6 fixed point, so a line past 2^25 pixels wraps
+// round to a small or negative width. Below this the one measure is exact.
+constexpr int64_t ExactAdvance = int64_t(1) << 24;
+
+} // namespace
+
+int32_t AdvanceOf(const QFontMetrics& Metrics, const QString& Text) {
+    const int64_t Widest = std::max(Metrics.maxWidth(), 1);
+    if (int64_t(Text.size()) * Widest < ExactAdvance)
+        return Metrics.horizontalAdvance(Text);
+    // Measured in pieces that cannot wrap, only to tell whether it is too wide.
+    const qsizetype Piece = std::max<qsizetype>(1, qsizetype(ExactAdvance / Widest));
+    int64_t Sum = 0;
+    for (qsizetype At = 0; At < Text.size() && Sum < ExactAdvance; At += Piece)
+        Sum += Metrics.horizontalAdvance(Text.mid(At, Piece));
+    return Sum < ExactAdvance ? Metrics.horizontalAdvance(Text) : TextTooWide;
 }

@@ -19,8 +19,8 @@ namespace {
 // in one call, as they always were.
 constexpr qsizetype GlyphsPerRun = 48;
 
-// Whether Qt draws text decorations smoothed under this transformation: it
-// does for any rotation but a quarter turn, so that slanted lines keep their width.
+} // namespace
+
 bool SmoothDecorations(const QTransform& Matrix) {
     if (Matrix.type() < QTransform::TxScale)
         return false;
@@ -33,10 +33,8 @@ bool SmoothDecorations(const QTransform& Matrix) {
     return !(Quarter(0, 1, -1, 0) || Quarter(-1, 0, 0, -1) || Quarter(0, -1, 1, 0));
 }
 
-// The underline and strike-out of one run of a font, from Left to Right on the
-// baseline, as QPainter draws them under a text item.
-void DrawDecorations(QPainter& Painter, const QRawFont& Face, qreal Left, qreal Right,
-                     qreal Baseline, bool Underline, bool StrikeOut) {
+void DrawTextDecorations(QPainter& Painter, const QRawFont& Face, qreal Left, qreal Right,
+                         qreal Baseline, bool Underline, bool StrikeOut) {
     if (!Underline && !StrikeOut)
         return;
     QPen Pen = Painter.pen();
@@ -57,8 +55,6 @@ void DrawDecorations(QPainter& Painter, const QRawFont& Face, qreal Left, qreal 
         Painter.drawLine(QLineF(X1, Y, X2, Y));
     }
 }
-
-} // namespace
 
 void DrawTextInShortRuns(QPainter& Painter, const QFont& Font, QPointF Origin,
                          const QString& String) {
@@ -119,8 +115,8 @@ void DrawTextInShortRuns(QPainter& Painter, const QFont& Font, QPointF Origin,
         const QPen Pen = Painter.pen();
         const bool WasSmooth = Painter.testRenderHint(QPainter::Antialiasing);
         Painter.setRenderHint(QPainter::Antialiasing, WasSmooth || Smooth);
-        DrawDecorations(Painter, Run.rawFont(), Offset.x() + Left, Offset.x() + Right, Origin.y(),
-                        Font.underline(), Font.strikeOut());
+        DrawTextDecorations(Painter, Run.rawFont(), Offset.x() + Left, Offset.x() + Right,
+                            Origin.y(), Font.underline(), Font.strikeOut());
         Painter.setRenderHint(QPainter::Antialiasing, WasSmooth);
         Painter.setPen(Pen);
     }

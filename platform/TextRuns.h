@@ -9,6 +9,8 @@
 
 class QFont;
 class QPainter;
+class QRawFont;
+class QTransform;
 
 // Draws String as QPainter::drawText does with its baseline at Origin: shaped
 // once as a whole (kerning, ligatures and fallback fonts as they are), then
@@ -16,3 +18,12 @@ class QPainter;
 // strike-out drawn as Qt draws them. Short texts go to drawText itself.
 void DrawTextInShortRuns(QPainter& Painter, const QFont& Font, QPointF Origin,
                          const QString& String);
+
+// Whether Qt draws text decorations smoothed under this transformation: it
+// does for any rotation but a quarter turn, so that slanted lines keep their width.
+bool SmoothDecorations(const QTransform& Matrix);
+
+// The underline and strike-out of one run of a font, from Left to Right on the
+// baseline, as QPainter draws them under a text item, in the painter's pen colour.
+void DrawTextDecorations(QPainter& Painter, const QRawFont& Face, qreal Left, qreal Right,
+                         qreal Baseline, bool Underline, bool StrikeOut);

@@ -1,10 +1,10 @@
 // The settings file a save right after start-up writes: the lines of the older
-// program, with the switched-off swatches' own colours, the [effect] section
-// and the styles' sections, all switched off.
+// program (the layout keys after its Text), with the switched-off swatches' own colours, the
+// [effect] section and the styles' sections, all switched off.
 #pragma once
 
 inline constexpr const char* StartUpDesignFile =
-    "[text]\nText=Tessavane\n"
+    "[text]\nText=Tessavane\nLines=1\nAlign=0\nLineSpacing=100\nLetterSpacing=0\nArc=0\n"
     "[font]\nFont=Arial\nSize=33\nBold=0\nItalic=0\nOutline=0\nStrikeOut=0\n"
     "Underline=0\nHorzMirror=0\nVertMirror=0\n"
     "[texture]\nTexture=0\nImage=\nStyle=1\n"

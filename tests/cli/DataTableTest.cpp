@@ -89,9 +89,8 @@ TEST_F(Tables, JsonArraysAndLines) {
     EXPECT_EQ(Rows(Write("t.json", R"([{"name": "Ada", "Size": 40, "Bold": true, "x": null},
                                        {"name": "Grace", "Size": 12.5, "Far": 1e300}, 7])"),
                    dfJson),
-              (std::vector<QString>{
-                  "Bold=1|Size=40|name=Ada|x=", "Far=1e+300|Size=12.5|name=Grace",
-                  "!not a JSON object"}));
+              (std::vector<QString>{"Bold=1|Size=40|name=Ada|x=", "Far=1e+300|Size=12.5|name=Grace",
+                                    "!not a JSON object"}));
     EXPECT_EQ(
         Rows(Write("t.jsonl", "{\"name\": \"Ada\"}\n\n[1]\n{\"name\": \"Grace\"}"), dfJsonLines),
         (std::vector<QString>{"name=Ada", "!not a JSON object", "name=Grace"}));
@@ -118,9 +117,9 @@ TEST(RowDesigns, PlaceholdersKeysAndNames) {
                   {"Image", "/etc/passwd"},
                   {"Other", "x"}};
     const TDesign Design = DesignForRow(Base, Row);
-    EXPECT_EQ(Design.Text, u"{Dear} Ada, two lines");
-    EXPECT_EQ(Design.TextColor, 0xFF0000); // blue, in the file's order
-    EXPECT_EQ(Design.Size, 200);           // limited as the file's value would be
+    EXPECT_EQ(Design.Text, u"{Dear} Ada, two\nlines"); // a value's line break starts a line
+    EXPECT_EQ(Design.TextColor, 0xFF0000);             // blue, in the file's order
+    EXPECT_EQ(Design.Size, 200);                       // limited as the file's value would be
     EXPECT_TRUE(Design.Bold);
     EXPECT_EQ(Design.StrokeWidth, 7);
     EXPECT_TRUE(Design.Image.empty());
@@ -166,8 +165,17 @@ TEST(RowDesigns, ARowWithoutKeysKeepsTheDesignButItsText) {
     Base.Text = u"{a}";
     Base.Stroke = true;
     TDataRow Row;
-    Row.Fields = {{"a", "x\ny"}};
+    Row.Fields = {{"a", "x\r\ny\rz"}};
     TDesign Expected = Base;
-    Expected.Text = u"x y";
+    Expected.Text = u"x\ny\nz";
     EXPECT_EQ(DesignForRow(Base, Row), Expected);
+
+    Row.Number = 4;
+    Row.Fields = {{"a", QString(u'\n').repeated(20)}}; // 21 lines
+    EXPECT_THROW(
+        try { DesignForRow(Base, Row); } catch (const ERowError& Error) {
+            EXPECT_STREQ(Error.what(), "the text has 21 lines; a design holds at most 20");
+            throw;
+        },
+        ERowError);
 }
