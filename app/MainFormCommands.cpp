@@ -6,6 +6,7 @@
 #include "app/DesignDocument.h"
 #include "app/LabelHost.h"
 #include "app/MainForms.h"
+#include "app/TextLinesEdit.h"
 #include "app/TypingCoalescer.h"
 #include "app/WindowStatus.h"
 #include "platform/Bitmap.h"
@@ -26,7 +27,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -89,6 +89,11 @@ void TMainForm::CreateCommands() {
     auto* Bar = new QMenuBar(this);
     Bar->setObjectName(QStringLiteral("MenuBar"));
     layout()->setMenuBar(Bar);
+    // The user guide's link stands at the menu bar's end, which leaves the
+    // form's rows the room for a text of two lines.
+    FUi->FormLayout->removeItem(FUi->TopRow);
+    Bar->setCornerWidget(FUi->WebLabel, Qt::TopRightCorner);
+    FUi->WebLabel->setContentsMargins(0, 0, 6, 0);
     // The status bar takes the place of the window's bottom margin, so the
     // window still fits a 1366 x 768 screen with its title bar.
     FStatus = new TWindowStatus(FHost, this);
@@ -151,8 +156,8 @@ void TMainForm::CreateCommands() {
     if (Action("SaveAs")->shortcuts().isEmpty())
         Action("SaveAs")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(Add(File, "Export", tr("&Export Image..."),
-                tr("Save the preview as a PNG, GIF, JPEG, BMP or WebP picture"), QKeySequence::UnknownKey,
-                "document-export"),
+                tr("Save the preview as a PNG, GIF, JPEG, BMP or WebP picture"),
+                QKeySequence::UnknownKey, "document-export"),
             &QAction::triggered, this, &TMainForm::SaveasButtonClick);
     // As in Inkscape; Ctrl+E alone moves to the end of a text field on Linux.
     Action("Export")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
@@ -287,7 +292,7 @@ void TMainForm::DescribeControls() {
         QString Step;
         QString Tip;
     } Controls[] = {
-        {Ui.TextEdit, tr("Text"), tr("The one line of text to draw")},
+        {Ui.TextEdit, tr("Text"), tr("The text to draw: Enter starts a new line (at most 20)")},
         {Ui.FontCombox, tr("Font"), tr("The typeface")},
         {Ui.FontButton, tr("Font"), tr("Choose typeface, size and style in a dialog")},
         {Ui.SizeSpinEdit, tr("Size"), tr("Font size in points, 1 to 200")},
@@ -337,7 +342,7 @@ void TMainForm::DescribeControls() {
             continue;
         Described.Control->setProperty("undoStep", Described.Step);
         // Typing or spinning in one control merges into one step.
-        if (qobject_cast<QLineEdit*>(Described.Control) ||
+        if (qobject_cast<TTextLinesEdit*>(Described.Control) ||
             qobject_cast<QSpinBox*>(Described.Control))
             Described.Control->setProperty("undoMerge", ++MergeId);
     }

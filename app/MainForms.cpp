@@ -7,8 +7,8 @@
 #include "app/FontListDelegate.h"
 #include "app/LabelHost.h"
 #include "app/LiveColorPick.h"
-#include "app/SingleLineValidator.h"
 #include "app/StylesPanel.h"
+#include "app/TextLinesEdit.h"
 #include "app/TypingCoalescer.h"
 #include "app/WindowStatus.h"
 #include "document/DesignLabel.h"
@@ -26,6 +26,7 @@
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -73,8 +74,7 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
         Box->resize(Box->sizeHint());
         Box->raise();
     }
-    Ui.TextEdit->setValidator(new TSingleLineValidator(Ui.TextEdit));
-    connect(Ui.TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
+    connect(Ui.TextEdit, &QPlainTextEdit::textChanged, this, &TMainForm::TextEditChange);
     connect(Ui.FontCombox, &QComboBox::currentIndexChanged, this, &TMainForm::TextEditChange);
     for (QCheckBox* Box :
          {Ui.BoldCheckBox, Ui.ItalicCheckBox, Ui.UnderlineCheckBox, Ui.StrikeOutCheckBox,

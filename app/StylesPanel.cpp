@@ -3,6 +3,9 @@
 #include "app/ColorSwatch.h"
 #include "document/Design.h"
 
+#include <algorithm>
+
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -14,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +105,52 @@ public:
         FShow.push_back(
             [List, Field](const TDesign& Design) { List->setCurrentIndex(Design.*Field); });
         FStore.push_back([List, Field](TDesign& Design) { Design.*Field = List->currentIndex(); });
+    }
+
+    // Three buttons side by side, one of them down: the lines' alignment.
+    void Alignment(int32_t TDesign::*Field, const QString& Name, const QString& Caption,
+                   const QString& Step, const QString& Tip) {
+        auto* Row = new QWidget;
+        auto* Buttons = new QHBoxLayout(Row);
+        Buttons->setContentsMargins(0, 0, 0, 0);
+        Buttons->setSpacing(2);
+        auto* Group = new QButtonGroup(Row);
+        Group->setObjectName(Name);
+        const struct {
+            const char* Icon;
+            QString Text;
+            QString Tip;
+        } Sides[] = {
+            {"format-justify-center", QObject::tr("Centre"), QObject::tr("Centre the lines")},
+            {"format-justify-left", QObject::tr("Left"),
+             QObject::tr("Align the lines to the left")},
+            {"format-justify-right", QObject::tr("Right"),
+             QObject::tr("Align the lines to the right")}};
+        for (int Id = 0; Id < 3; ++Id) {
+            auto* Button = new QToolButton;
+            Button->setText(Sides[Id].Text);
+            Button->setIcon(QIcon::fromTheme(QLatin1String(Sides[Id].Icon)));
+            Button->setToolButtonStyle(Button->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                               : Qt::ToolButtonTextBesideIcon);
+            Button->setCheckable(true);
+            Button->setAutoRaise(false);
+            Button->setFocusPolicy(Qt::StrongFocus);
+            Describe(Button, Name + QString::number(Id), Step, Sides[Id].Tip + u'\n' + Tip);
+            Group->addButton(Button, Id);
+            Buttons->addWidget(Button);
+        }
+        QObject::connect(Group, &QButtonGroup::idToggled, &FPanel,
+                         [Panel = &FPanel, Group](int Id, bool Checked) {
+                             if (Checked)
+                                 emit Panel->Changed(Group->button(Id));
+                         });
+        AddRow(Caption, Row);
+        FShow.push_back([Group, Field](const TDesign& Design) {
+            if (QAbstractButton* Button = Group->button(Design.*Field))
+                Button->setChecked(true);
+        });
+        FStore.push_back(
+            [Group, Field](TDesign& Design) { Design.*Field = std::max(Group->checkedId(), 0); });
     }
 
 private:
@@ -221,6 +271,23 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
         Rows.Number(&TDesign::ShadeAlpha, QStringLiteral("ShadeAlphaSpinEdit"), tr("Shade alpha:"),
                     tr("Shade Alpha"), 0, 100, Percent, tr("Opacity of the shade, 0 to 100"));
     }
+    {
+        TPageBuilder Rows = Page(tr("&5 Lines"));
+        Rows.Alignment(&TDesign::Align, QStringLiteral("AlignButton"), tr("Align:"),
+                       tr("Change Alignment"),
+                       tr("How lines of different lengths line up with each other"));
+        Rows.Number(&TDesign::LineSpacing, QStringLiteral("LineSpacingSpinEdit"),
+                    tr("Line spacing:"), tr("Line Spacing"), 50, 300, Percent,
+                    tr("Distance between the lines' baselines, 50 to 300 % of the font's "
+                       "height; Enter in the text starts a new line"));
+        Rows.Number(&TDesign::LetterSpacing, QStringLiteral("LetterSpacingSpinEdit"),
+                    tr("Letter spacing:"), tr("Letter Spacing"), -50, 200, Percent,
+                    tr("Extra space after each character, -50 to 200 % of the font size"));
+        Rows.Number(&TDesign::Arc, QStringLiteral("ArcSpinEdit"), tr("Arc:"), tr("Arc"), -360, 360,
+                    Degrees,
+                    tr("Bend the lines on an arc spanning this angle: positive bulges up, "
+                       "negative down, 0 keeps them straight"));
+    }
     // Room for every tab's check mark from the start, so that switching a
     // style on never narrows the form and its preview.
     QStringList Titles;
@@ -239,8 +306,12 @@ bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
     // The tab bar takes its mnemonic first; the focus follows once it has.
     if (Watched == FTabs->tabBar() && Event->type() == QEvent::Shortcut)
         QTimer::singleShot(0, this, [this] {
-            if (auto* Switch = FTabs->currentWidget()->findChild<QCheckBox*>())
-                Switch->setFocus(Qt::ShortcutFocusReason);
+            QWidget* Page = FTabs->currentWidget();
+            QWidget* First = Page->findChild<QCheckBox*>();
+            if (First == nullptr) // a page without a switch: its first control
+                First = Page->findChild<QToolButton*>();
+            if (First != nullptr)
+                First->setFocus(Qt::ShortcutFocusReason);
         });
     return QGroupBox::eventFilter(Watched, Event);
 }

@@ -1,6 +1,7 @@
 // TStylesPanel: the "Styles" area beside the form, one tab per style (stroke,
 // outer glow, inner shadow, bevel and emboss), each with its switch, colour
-// swatches and spin boxes with sliders. It binds its part of TDesign: the
+// swatches and spin boxes with sliders, and one for the text's lines (their
+// alignment, line and letter spacing and arc). It binds its part of TDesign: the
 // window reads it into a design and shows a design in it, and hears of every
 // change through Changed, named by the control that made it, for its preview
 // and its undo history.
@@ -31,7 +32,7 @@ public:
     QTabWidget* Tabs() const { return FTabs; }
 
 protected:
-    // Alt+1 .. Alt+4 show a style's tab and go on into it, to its switch.
+    // Alt+1 .. Alt+5 show a tab and go on into it, to its switch or first control.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 signals:

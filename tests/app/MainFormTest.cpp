@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -349,9 +350,13 @@ TEST_F(WindowFiles, EveryControlSurvivesASaveAndALoad) {
                                                    {"BevelDepthSpinEdit", 700},
                                                    {"BevelAngleSpinEdit", 200},
                                                    {"BevelAltitudeSpinEdit", 80},
-                                                   {"ShadeAlphaSpinEdit", 15}};
+                                                   {"ShadeAlphaSpinEdit", 15},
+                                                   {"LineSpacingSpinEdit", 150},
+                                                   {"LetterSpacingSpinEdit", -20},
+                                                   {"ArcSpinEdit", -40}};
     for (const auto& [Name, Value] : Numbers)
         Form.findChild<QSpinBox*>(Name)->setValue(Value);
+    Form.findChild<QToolButton*>("AlignButton2")->click();
     Form.findChild<QComboBox*>("StrokePositionComboBox")->setCurrentIndex(2);
     Form.findChild<QComboBox*>("BevelStyleComboBox")->setCurrentIndex(1);
     Form.ApplySwatchColor(Form.findChild<TColorSwatch*>("HighlightColorShape"), 0x00FF00);
@@ -360,6 +365,10 @@ TEST_F(WindowFiles, EveryControlSurvivesASaveAndALoad) {
     EXPECT_EQ(Saved.StrokePosition, 2);
     EXPECT_EQ(Saved.InnerShadowOffsetX, -40);
     EXPECT_EQ(Saved.HighlightColor, 0x00FF00);
+    EXPECT_EQ(Saved.Align, 2);
+    EXPECT_EQ(Saved.Arc, -40);
+    EXPECT_EQ(Effect().LineLayout().Align(), laRight);
+    EXPECT_EQ(Effect().LineLayout().LetterSpacing(), -20);
     ASSERT_TRUE(Form.SaveDesign(Path("all.tvn")));
 
     Form.ApplyDesign(TDesign{}); // back to the defaults
@@ -511,13 +520,17 @@ TEST_F(WindowFiles, ATexturePathIsSavedSoThatItIsFoundAgain) {
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
-TEST_F(MainWindow, LineBreaksBecomeBlanksInTheEditItself) {
+TEST_F(MainWindow, PastedLineBreaksKeepTheirLinesUpToTwenty) {
     Show();
+    const QString Many = QStringLiteral("l\n").repeated(24) + QStringLiteral("end");
     const struct {
         QString Pasted, Shown;
-    } Cases[] = {{"two\nlines", "two lines"},
-                 {"crlf\r\nend", "crlf end"},
-                 {"a\rb\u2028c\n\n", "a b c  "},
+    } Cases[] = {{"two\nlines", "two\nlines"},
+                 {"crlf\r\nend", "crlf\nend"},
+                 {"a\rb\u2028c\tt\n\n", "a\nb\nc t\n\n"},
+                 {"no\u00a0break", "no\u00a0break"},
+                 // Breaks past the twentieth line become blanks: nothing is lost.
+                 {Many, QStringLiteral("l\n").repeated(19) + QStringLiteral("l l l l l end")},
                  {"plain", "plain"}};
     for (const auto& Case : Cases) {
         Ui.TextEdit->clear();
@@ -528,6 +541,23 @@ TEST_F(MainWindow, LineBreaksBecomeBlanksInTheEditItself) {
         EXPECT_EQ(QString::fromStdU16String(Label->Caption()), Case.Shown);
         EXPECT_EQ(QString::fromStdU16String(Form.DesignFromControls().Text), Case.Shown);
     }
+}
+
+TEST_F(MainWindow, EnterStartsANewLineUntilTheTwentieth) {
+    Show();
+    Ui.TextEdit->clear();
+    Ui.TextEdit->setFocus();
+    QTest::keyClicks(Ui.TextEdit, "GRAND");
+    QTest::keyClick(Ui.TextEdit, Qt::Key_Return);
+    QTest::keyClicks(Ui.TextEdit, "OPENING");
+    EXPECT_EQ(Ui.TextEdit->text(), "GRAND\nOPENING");
+    EXPECT_EQ(QString::fromStdU16String(Form.DesignFromControls().Text), "GRAND\nOPENING");
+    for (int Line = 2; Line < 25; ++Line)
+        QTest::keyClick(Ui.TextEdit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Ui.TextEdit->text(), "GRAND\nOPENING" + QString(18, u'\n'));
+    // Tab leaves the edit instead of typing a tab.
+    QTest::keyClick(Ui.TextEdit, Qt::Key_Tab);
+    EXPECT_FALSE(Ui.TextEdit->hasFocus());
 }
 
 TEST_F(MainWindow, TheFontDialogConfirmedWithoutAChangeChangesNothing) {
@@ -1013,6 +1043,9 @@ TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
         {"Stroke", [&] { Form.findChild<QCheckBox*>("StrokeCheckBox")->toggle(); }},
         {"StrokeWidth", [&] { Form.findChild<QSpinBox*>("StrokeWidthSpinEdit")->stepUp(); }},
         {"Bevel", [&] { Form.findChild<QCheckBox*>("BevelCheckBox")->toggle(); }},
+        {"Lines", [&] { Ui.TextEdit->setText("Two\nlines"); }},
+        {"Align", [&] { Form.findChild<QToolButton*>("AlignButton1")->click(); }},
+        {"Arc", [&] { Form.findChild<QSpinBox*>("ArcSpinEdit")->stepUp(); }},
         {"ShadeColor",
          [&] { Form.ApplySwatchColor(Form.findChild<TColorSwatch*>("ShadeColorShape"), 0xFF); }},
         {"Undo", [&] { Form.Action("Undo")->trigger(); }},

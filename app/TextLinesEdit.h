@@ -1,0 +1,40 @@
+// TTextLinesEdit: the design's text, a few lines tall. Enter starts a new line
+// (up to the design's 20); line breaks that arrive by pasting or dropping keep
+// their lines, whatever their kind (CR LF, CR, LF, the Unicode separators), and
+// the breaks past the twentieth line become blanks, so nothing typed is lost
+// and what the edit shows, what the preview draws and what a save stores are
+// one text. Tab moves on to the next control.
+#pragma once
+
+#include <QPlainTextEdit>
+
+class TTextLinesEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TTextLinesEdit(QWidget* Parent = nullptr);
+
+    // The lines joined by line feeds.
+    QString text() const;
+    // Replaces the text, with the cursor at its end.
+    void setText(const QString& Text);
+    int cursorPosition() const;
+
+    // Text with its line breaks as line feeds, at most Lines lines: the
+    // breaks past that become blanks. Other control characters become blanks
+    // too. Cursor, if given, follows the characters it stood after.
+    static QString Normalized(const QString& Text, int Lines, int* Cursor = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void insertFromMimeData(const QMimeData* Source) override;
+
+private:
+    // Keeps the text within the rules after any change.
+    void Tidy();
+    int VisibleLines() const { return 2; }
+
+    bool FTidying = false;
+};
