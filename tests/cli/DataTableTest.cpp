@@ -1,5 +1,6 @@
 // Tables of data and the designs their rows make.
 #include "cli/DataTable.h"
+#include "cli/RenderOptions.h"
 #include "cli/RowDesign.h"
 
 #include <QFile>
@@ -178,4 +179,10 @@ TEST(RowDesigns, ARowWithoutKeysKeepsTheDesignButItsText) {
             throw;
         },
         ERowError);
+}
+
+// --text's escapes: \n and \\ only; typed breaks of any kind are new lines.
+TEST(TextOption, EscapesStartLinesAndKeepOtherBackslashes) {
+    EXPECT_EQ(UnescapeText("a\\nb\\\\n\\t\r\nc\rd\\"), "a\nb\\n\\t\nc\nd\\");
+    EXPECT_EQ(UnescapeText("C:\\\\new"), "C:\\new");
 }

@@ -115,6 +115,12 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-d", "out", "--data", "t.csv", "--data-format", "xml"},
          "is not one of csv, json, jsonl"},
         {{"-d", "out", "--name", "{x}", "a.tvn"}, "--name and --data-format go with --data"},
+        {{"-o", "x.png", "--align", "middle"}, "--align: 'middle' is not one of centre, left"},
+        {{"-o", "x.png", "--arc", "100000"}, "--arc: 100000 is out of range (-360 to 360)"},
+        {{"-o", "x.png", "--line-spacing", "49"}, "--line-spacing: 49 is out of range"},
+        {{"-o", "x.png", "--letter-spacing", "201"}, "--letter-spacing: 201 is out of range"},
+        {{"-o", "x.png", "--text", QString("a\\n").repeated(20) + "b"},
+         "--text: the text has 21 lines; a design holds at most 20"},
     };
     for (const auto& [Arguments, Message] : Cases) {
         QStringList Local;
@@ -391,6 +397,8 @@ TEST_F(Rendering, FitGivesTheTrimmedBoxPlusTheMargin) {
         {"stroked", {"--text", "Band", "--stroke", "9,red"}, ""},
         {"glowing", {"--text", "Glow", "--glow", "30,#ffff00", "--angle", "20"}, ""},
         {"embossed", {"--text", "Relief"}, "[bevel]\nBevel=1\nBevelStyle=1\nBevelSize=12\n"},
+        {"lines", {"--text", "Three\\nlines of\\ntext", "--align", "right"}, ""},
+        {"arc", {"--text", "On an arc\\nand below", "--arc", "-150", "--angle", "15"}, ""},
     };
     for (const auto& Case : Cases) {
         const QString Design = Path(QStringLiteral("%1.tvn").arg(Case.Name));
@@ -623,6 +631,28 @@ TEST_F(Rendering, ASignalEndsASingleRenderAtOnce) {
     }
 }
 
+TEST_F(Rendering, TextEscapesAndLayoutOptionsAreTheDesignsLines) {
+    {
+        QFile File(Path("lines.tvn"));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("[text]\nText=Back\\slash\nLines=2\nText2=two\nAlign=1\nLineSpacing=80\n"
+                   "LetterSpacing=12\nArc=40\n");
+        QFile Plain(Path("plain.tvn"));
+        ASSERT_TRUE(Plain.open(QIODevice::WriteOnly));
+        Plain.write("[text]\nText=x\n");
+    }
+    ASSERT_EQ(RunRenderer({"-o", Path("keys.png"), Path("lines.tvn")}).ExitCode, 0);
+    ASSERT_EQ(RunRenderer({"-o", Path("options.png"), "--text", "Back\\\\slash\\ntwo", "--align",
+                           "left", "--line-spacing", "80", "--letter-spacing", "12", "--arc", "40",
+                           Path("plain.tvn")})
+                  .ExitCode,
+              0);
+    EXPECT_EQ(Differences(QImage(Path("keys.png")), QImage(Path("options.png"))), 0);
+    ASSERT_EQ(RunRenderer({"-o", Path("straight.png"), Path("lines.tvn"), "--arc", "0"}).ExitCode,
+              0);
+    EXPECT_GT(Differences(QImage(Path("keys.png")), QImage(Path("straight.png"))), 500);
+}
+
 TEST_F(Rendering, StyleOptionsAreTheDesignsKeys) {
     const auto Write = [&](const QString& Name, const QByteArray& Text) {
         QFile File(Path(Name));
@@ -784,9 +814,9 @@ TEST_F(DataRendering, TheGnuParallelRecipeWritesWhatOneRunWrites) {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.remove(QStringLiteral("DISPLAY"));
     Parallel.setProcessEnvironment(Environment);
-    Parallel.start("parallel", {"--will-cite", Renderer, "--data", Path("guests.csv"),
-                                Path("badge.tvn"), "-d", Path("shards"), "--shard", "{}/3",
-                                ":::", "1", "2", "3"});
+    Parallel.start("parallel",
+                   {"--will-cite", Renderer, "--data", Path("guests.csv"), Path("badge.tvn"), "-d",
+                    Path("shards"), "--shard", "{}/3", ":::", "1", "2", "3"});
     ASSERT_TRUE(Parallel.waitForFinished(120000)) << "GNU parallel is missing";
     ASSERT_EQ(Parallel.exitCode(), 0) << Parallel.readAllStandardError().toStdString();
     const QStringList Whole = QDir(Path("out")).entryList(QDir::Files);

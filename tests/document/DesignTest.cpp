@@ -151,6 +151,38 @@ TEST_F(DesignFiles, StyleValuesOutsideTheirRangesAreLimited) {
     EXPECT_EQ(Design.BevelAltitude, 90);
 }
 
+TEST_F(DesignFiles, LinesAndTheirLayoutKeepTheFirstLineWhereOlderReadersLookForIt) {
+    TDesign Poster;
+    Poster.Text = u"GRAND\n\n  OPENING  ";
+    Poster.Align = 2;
+    Poster.LineSpacing = 80;
+    Poster.LetterSpacing = -30;
+    Poster.Arc = -120;
+    Poster.Save(Path("poster.tvn"));
+    EXPECT_EQ(TDesign::Load(Path("poster.tvn")), Poster);
+    const std::string Bytes = ReadBytes("poster.tvn");
+    EXPECT_EQ(Bytes.substr(0, Bytes.find("[font]")),
+              "[text]\nText=GRAND\nLines=3\nText2=\nText3=\"  OPENING  \"\nAlign=2\n"
+              "LineSpacing=80\nLetterSpacing=-30\nArc=-120\n");
+
+    // Counts and values beyond their ranges are limited; a missing line is empty.
+    std::string Many = "[text]\nText=1\nLines=21\nAlign=3\nLineSpacing=0\nLetterSpacing=999\n"
+                       "Arc=100000\n";
+    for (int Line = 2; Line <= 21; ++Line)
+        if (Line != 7)
+            Many += "Text" + std::to_string(Line) + "=" + std::to_string(Line) + "\n";
+    WriteBytes("many.tvn", Many);
+    const TDesign Read = TDesign::Load(Path("many.tvn"));
+    EXPECT_EQ(Read.Text, u"1\n2\n3\n4\n5\n6\n\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20");
+    EXPECT_EQ(Read.Align, 2);
+    EXPECT_EQ(Read.LineSpacing, 50);
+    EXPECT_EQ(Read.LetterSpacing, 200);
+    EXPECT_EQ(Read.Arc, 360);
+    // Further lines without a count are not read: the file has one line.
+    WriteBytes("stray.tvn", "[text]\nText=One\nText2=Two\n");
+    EXPECT_EQ(TDesign::Load(Path("stray.tvn")).Text, u"One");
+}
+
 TEST_F(DesignFiles, AFileWithOnlyATextResetsTheRest) {
     WriteBytes("hello.tvn", "[text]\nText=Hello\n");
     TDesign Expected;
