@@ -68,8 +68,9 @@ void TTextMask::MeasureRotated(const UnicodeString& Text, TPoint& Origin, TSize&
     const double Angle = EscapementAngle(Canvas->Font().LogFont());
 
     const bool Plain = IsPlainLine(Text, FLayout);
-    Size = ScaleDownExtent(
-        Plain ? TextExtentOf(Font, Text) : TextBlockExtentOf(Font, Text, FLayout), FScale);
+    Size = ScaleDownExtent(Plain ? TextExtentOf(Font, Text)
+                                 : TextBlockExtentOf(Font, Text, FLayout, MaxWorkPixels),
+                           FScale);
     if (Canvas->Font().Style().Contains(fsItalic))
         Size.cx = WidenItalic(Size.cx, Plain ? Text.size() : LongestLineLength(Text));
     if (Angle != 0) {

@@ -208,6 +208,32 @@ qreal AngleOf(const TArcBlock& Arc, const TArcLine& Line, qreal Along) {
     }
 }
 
+// Characters an arc lays out at most: each glyph is placed on its own.
+constexpr size_t MaxArcText = 65536;
+
+// Whether the arc's box is sure to hold more than MaxArea pixels (or a line
+// is too wide to measure), found from the lines' advances alone: the longest
+// line's chord and the sagitta of its arc bound the box from below.
+bool ArcSurelyExceeds(const TBlockFont& Block, const UnicodeString& Text,
+                      const TBlockLayout& Layout, int64_t MaxArea) {
+    if (Text.size() > MaxArcText)
+        return true;
+    const QFontMetrics Metrics(Block.Font);
+    int32_t Longest = 0;
+    for (const QString& Line : LinesOf(Text)) {
+        const int32_t Width = LineWidth(Metrics, Line, Block.Spacing);
+        if (Width == TextTooWide)
+            return true;
+        Longest = std::max(Longest, Width);
+    }
+    const double Angle = std::min(std::abs(Layout.Arc), 360) * std::numbers::pi / 180;
+    const double Radius = Longest / Angle;
+    const double Half = std::min(Angle, std::numbers::pi) / 2;
+    const double Width = std::max(2 * Radius * std::sin(Half), 1.0);
+    const double Height = Radius * (1 - std::cos(Angle / 2)) + Block.Height;
+    return Width * Height > double(MaxArea);
+}
+
 TArcBlock ArcBlockOf(const TBlockFont& Block, const UnicodeString& Text,
                      const TBlockLayout& Layout) {
     TArcBlock Arc;
@@ -309,11 +335,13 @@ size_t LongestLineLength(const UnicodeString& Text) {
     }
 }
 
-TSize TextBlockExtentOf(const TLogFont& Font, const UnicodeString& Text,
-                        const TBlockLayout& Layout) {
+TSize TextBlockExtentOf(const TLogFont& Font, const UnicodeString& Text, const TBlockLayout& Layout,
+                        int64_t MaxArea) {
     const TBlockFont Block = BlockFontOf(Font, Layout);
     if (Layout.Arc == 0)
         return StraightBlockOf(Block, Text).Size;
+    if (ArcSurelyExceeds(Block, Text, Layout, MaxArea))
+        return TSize{TextTooWide, TextTooWide};
     return ArcBlockOf(Block, Text, Layout).Size;
 }
 

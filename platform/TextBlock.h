@@ -23,6 +23,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <limits>
 
 struct TLogFont;
 class QPainter;
@@ -47,9 +48,11 @@ bool IsPlainLine(const UnicodeString& Text, const TBlockLayout& Layout);
 size_t LongestLineLength(const UnicodeString& Text);
 
 // The unrotated box of the block drawn in Font. A line too wide to measure
-// makes the width TextTooWide.
-TSize TextBlockExtentOf(const TLogFont& Font, const UnicodeString& Text,
-                        const TBlockLayout& Layout);
+// makes the width TextTooWide; so does an arc whose box is sure to hold more
+// than MaxArea pixels, or of more than 65536 characters, before its glyphs are
+// laid out one by one.
+TSize TextBlockExtentOf(const TLogFont& Font, const UnicodeString& Text, const TBlockLayout& Layout,
+                        int64_t MaxArea = std::numeric_limits<int64_t>::max());
 
 // Draws the block in the painter's pen with the top-left corner of its box at
 // (0, 0) of the painter's current coordinates; Smooth draws anti-aliased.
