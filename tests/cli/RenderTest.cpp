@@ -576,6 +576,11 @@ TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
     WriteText(Path("wide.tvn"),
               "[text]\nText=" + QByteArray(40000, 'W') + "\n[font]\nSize=200\nBold=1\n");
     WriteText(Path("long.tvn"), "[text]\nText=" + QByteArray(1000, 'W') + "\n");
+    // A million characters on an arc, and ones that each fit on a full circle.
+    WriteText(Path("arc.tvn"),
+              "[text]\nArc=100000\nText=" + QByteArray(1000000, 'W') + "\n");
+    WriteText(Path("circle.tvn"), "[text]\nArc=360\nLetterSpacing=-50\nText=" +
+                                      QByteArray(60000, 'i') + "\n[font]\nSize=1\n");
     WriteText(Path("notafolder"), "x");
     const struct {
         QStringList Arguments;
@@ -596,6 +601,8 @@ TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
          1,
          "GIF: a GIF picture is at most 65535 x 65535 pixels; this one is"},
         {{"-d", Path("notafolder"), Path("unused.tvn")}, 2, "is a file, not a folder"},
+        {{"-o", Path("a.png"), Path("arc.tvn")}, 1, "The text is too large to draw at this size."},
+        {{"-o", Path("c.png"), Path("circle.tvn")}, 0, ""},
     };
     for (const auto& Case : Cases) {
         const TRun Result = RunRenderer(Case.Arguments);
