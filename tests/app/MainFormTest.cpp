@@ -17,6 +17,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -880,8 +881,10 @@ TEST_F(WindowFiles, TheExamplesMenuOpensEachExample) {
     QStringList Names;
     for (QAction* Entry : Examples->actions())
         Names << Entry->text();
-    EXPECT_EQ(Names.size(), 15);
+    EXPECT_EQ(Names.size(),
+              QDir(QStringLiteral(TV_SOURCE_DIR "/examples")).entryList({"*.tvn"}).size());
     ASSERT_TRUE(Names.contains("sunset"));
+    ASSERT_TRUE(Names.contains("arc_badge"));
     Examples->actions()[int(Names.indexOf("sunset"))]->trigger();
     EXPECT_EQ(Ui.TextEdit->text(), "Sunset Boulevard");
     // A copy: Untitled and unmodified, so Save asks for a name instead of
