@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "platform/Exceptions.h"
 #include "platform/SaveFile.h"
+#include "platform/StagedWrites.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -17,14 +18,43 @@
 
 namespace {
 
-void Write(const QString& Output, const std::string& Bytes) {
+// Temporaries a batch keeps before it makes them durable and puts them in
+// place: one sync for this many pictures, not one each.
+constexpr size_t StagedAtMost = 512;
+
+void Write(const QString& Output, const std::string& Bytes, TStagedWrites* Staging) {
     if (Output == QLatin1String("-")) {
         if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size() ||
             std::fflush(stdout) != 0)
             throw EWriteError("cannot write to standard output");
         return;
     }
-    WriteFileAtomically(Output.toStdU16String(), Bytes);
+    if (Staging != nullptr)
+        Staging->Stage(Output.toStdU16String(), Bytes);
+    else
+        WriteFileAtomically(Output.toStdU16String(), Bytes);
+}
+
+// Makes the staged pictures durable and puts them in place; each that could
+// not be is reported under its design's name.
+void CommitStaged(TStagedWrites* Staging, const std::vector<TBatchItem>& Items,
+                  const std::function<void(const QString&)>& Report) {
+    if (Staging == nullptr || Staging->Pending() == 0)
+        return;
+    std::vector<TStagedWrites::TFailure> Failures;
+    {
+        // A signal that ends the process waits for the renames.
+        const TInterruption::TWriting Writing;
+        Failures = Staging->Commit();
+    }
+    for (const TStagedWrites::TFailure& Failure : Failures) {
+        QString Called;
+        for (const TBatchItem& Item : Items)
+            if (Item.Output.toStdU16String() == Failure.FileName)
+                Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
+        Report((Called.isEmpty() ? QString() : Called + QStringLiteral(": ")) +
+               QString::fromStdString(Failure.Message));
+    }
 }
 
 } // namespace
@@ -37,7 +67,8 @@ int TBatchRunner::AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item) const {
+std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item,
+                                               TStagedWrites* Staging) const {
     const QString& Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
     const QString Prefix = Called.isEmpty() ? QString() : Called + QStringLiteral(": ");
     if (Item.Refusal) {
@@ -64,7 +95,7 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item) const {
         return std::nullopt;
     std::optional<QString> Failure;
     try {
-        Write(Item.Output, Bytes);
+        Write(Item.Output, Bytes, Staging);
     } catch (const std::exception& Error) {
         Failure = Prefix + QString::fromUtf8(Error.what());
     }
@@ -76,15 +107,23 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
                          const std::function<void(const QString&)>& Report,
                          const std::atomic<bool>& Stop) const {
     const size_t Threads = std::min(Items.size(), size_t(std::max(1, Jobs)));
+    // A batch's pictures are made durable together; a single one as it is written.
+    std::optional<TStagedWrites> Staged;
+    if (Items.size() > 1)
+        Staged.emplace();
+    TStagedWrites* Staging = Staged ? &*Staged : nullptr;
     if (Threads <= 1) {
         size_t Done = 0;
         for (const TBatchItem& Item : Items) {
             if (Stop)
                 break;
-            if (const auto Failure = RenderOne(Item))
+            if (const auto Failure = RenderOne(Item, Staging))
                 Report(*Failure);
             ++Done;
+            if (Staging != nullptr && Staging->Pending() >= StagedAtMost)
+                CommitStaged(Staging, Items, Report);
         }
+        CommitStaged(Staging, Items, Report);
         return Done;
     }
 
@@ -105,7 +144,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             if (Stop)
                 Outcome.Skipped = true;
             else
-                Outcome.Failure = RenderOne(Items[I]);
+                Outcome.Failure = RenderOne(Items[I], Staging);
             Outcome.Known = true;
             {
                 const std::lock_guard<std::mutex> Guard(Lock);
@@ -130,6 +169,10 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         ++Done;
         if (Outcome.Failure)
             Report(*Outcome.Failure);
+        if (Staging != nullptr && Staging->Pending() >= StagedAtMost)
+            CommitStaged(Staging, Items, Report);
     }
+    Workers.clear(); // every picture staged before the last commit
+    CommitStaged(Staging, Items, Report);
     return Done;
 }

@@ -27,12 +27,17 @@ struct TBatchItem {
     std::optional<TDesign> Loaded;
 };
 
+class TStagedWrites;
+
 class TBatchRunner {
 public:
     explicit TBatchRunner(const TRenderOptions& Options) : FOptions(Options) {}
 
     // Renders every item with at most Jobs threads (1: on the calling thread)
-    // and calls Report with each failure's message, in input order. Stops
+    // and calls Report with each failure's message, in input order. The
+    // pictures of a batch are written to temporaries and made durable
+    // together (TStagedWrites), up to 512 at a time and at the end; a picture
+    // that cannot be put in place is reported then. Stops
     // taking new items once Stop is set; returns the number of items rendered
     // or failed.
     size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
@@ -43,8 +48,9 @@ public:
     static int AvailableCores();
 
 private:
-    // Renders one item; the failure's message, or nothing.
-    std::optional<QString> RenderOne(const TBatchItem& Item) const;
+    // Renders one item, its picture staged when Staging is given; the
+    // failure's message, or nothing.
+    std::optional<QString> RenderOne(const TBatchItem& Item, TStagedWrites* Staging) const;
 
     const TRenderOptions& FOptions;
 };

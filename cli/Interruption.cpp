@@ -1,5 +1,7 @@
 #include "cli/Interruption.h"
 
+#include "platform/StagedWrites.h"
+
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -44,6 +46,7 @@ char* PutText(char* At, const char* Text) {
     At = PutNumber(At, Total);
     At = PutText(At, Total == 1 ? " design was not rendered\n" : " designs were not rendered\n");
     (void)!::write(STDERR_FILENO, Message, size_t(At - Message));
+    RemoveStagedFiles(); // no hidden temporaries left behind
     ::_exit(Interrupted);
 }
 

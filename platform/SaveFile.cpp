@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,8 @@ QFileInfo FinalTarget(const QString& Name) {
     return Info;
 }
 
+} // namespace
+
 // The new file takes the old one's owner, group and mode as far as the
 // process may set them; what it may not is left as created.
 void KeepOwnerAndMode(int Handle, const struct stat& Old) {
@@ -80,13 +83,11 @@ void KeepOwnerAndMode(int Handle, const struct stat& Old) {
     (void)!::fchmod(Handle, Old.st_mode & 07777);
 }
 
-} // namespace
-
 UnicodeString WriteTarget(const UnicodeString& FileName) {
     return FromQString(FinalTarget(ToQString(FileName)).absoluteFilePath());
 }
 
-void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) {
+TCheckedTarget CheckWriteTarget(const UnicodeString& FileName) {
     const QString Name = ToQString(FileName);
     if (Name.isEmpty())
         CannotCreate(Name, QStringLiteral("No file name was given."));
@@ -112,6 +113,34 @@ void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) 
     }
     if (!Writable(Folder))
         CannotCreate(Name, QStringLiteral("The folder is read-only."));
+    TCheckedTarget Checked;
+    Checked.Path = QFile::encodeName(Target.absoluteFilePath()).toStdString();
+    Checked.Folder = QFile::encodeName(Target.absolutePath()).toStdString();
+    Checked.Existed = Existed;
+    Checked.Old = Status;
+    return Checked;
+}
+
+void WriteAll(int Handle, std::string_view Bytes) {
+    for (size_t Done = 0; Done < Bytes.size();) {
+        const ssize_t Written = ::write(Handle, Bytes.data() + Done, Bytes.size() - Done);
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0)
+            throw std::system_error(Written < 0 ? errno : ENOSPC, std::generic_category());
+        Done += size_t(Written);
+    }
+}
+
+[[noreturn]] void FailWrite(const UnicodeString& FileName, int Error) {
+    CannotWrite(ToQString(FileName), SystemReason(Error));
+}
+
+void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) {
+    const QString Name = ToQString(FileName);
+    const TCheckedTarget Checked = CheckWriteTarget(FileName);
+    const bool Existed = Checked.Existed;
+    const struct stat& Status = Checked.Old;
 
     // Unbuffered and written through the handle, so that a failed write
     // leaves the system's reason in errno ("No space left on device").
@@ -127,13 +156,10 @@ void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) 
         KeepOwnerAndMode(Handle, Status);
     // Every step is checked before the rename: QSaveFile::commit() does not
     // report a flush that failed, and would put an empty file in the old one's place.
-    for (size_t Done = 0; Done < Bytes.size();) {
-        const ssize_t Written = ::write(Handle, Bytes.data() + Done, Bytes.size() - Done);
-        if (Written < 0 && errno == EINTR)
-            continue;
-        if (Written <= 0)
-            Fail(Written < 0 ? errno : ENOSPC);
-        Done += size_t(Written);
+    try {
+        WriteAll(Handle, Bytes);
+    } catch (const std::system_error& Error) {
+        Fail(Error.code().value());
     }
     if (::fsync(Handle) != 0)
         Fail(errno);

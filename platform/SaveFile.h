@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // Raises EFCreateError ("Cannot create file "<name>". <reason>") when the file
 // cannot be created: no name, no folder, a read-only file or folder (also for
@@ -17,6 +19,24 @@
 // Raises EWriteError ("Unable to write to <name>: <reason>") when writing,
 // flushing or syncing fails, as on a full disk; the old file is then kept.
 void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes);
+
+// Internal to the platform layer: what a write to a file checks first, and
+// where it lands.
+struct TCheckedTarget {
+    std::string Path;   // links followed, absolute, in the file system's encoding
+    std::string Folder; // the folder it lies in
+    bool Existed = false;
+    struct stat Old {}; // the file that was there, when one was
+};
+// Raises EFCreateError as WriteFileAtomically does for a file it cannot write.
+TCheckedTarget CheckWriteTarget(const UnicodeString& FileName);
+// Writes all of Bytes; std::system_error with the system's code when that fails.
+void WriteAll(int Handle, std::string_view Bytes);
+// The new file takes the old one's owner, group and mode as far as the
+// process may set them.
+void KeepOwnerAndMode(int Handle, const struct stat& Old);
+// Raises EWriteError ("Unable to write to <name>: <reason>") for a system error.
+[[noreturn]] void FailWrite(const UnicodeString& FileName, int Error);
 
 // Where a write to FileName lands, as an absolute path: symbolic links are
 // followed as far as they go, even to a name that holds no file yet.

@@ -258,6 +258,22 @@ TEST_F(Rendering, CtrlCStopsABatchWithoutPartialFiles) {
         EXPECT_TRUE(Name.endsWith(".png")) << Name.toStdString(); // no temporary left
         EXPECT_EQ(QImage(Path("out/") + Name).size(), QSize(2000, 600)) << Name.toStdString();
     }
+
+    // A second Ctrl+C ends the process at once: the pictures waiting to be put
+    // in place are removed, none is left half there.
+    QDir(Path("out")).removeRecursively();
+    QDir().mkdir(Path("out"));
+    StartRenderer(Process, Arguments);
+    ASSERT_TRUE(Process.waitForStarted());
+    QThread::msleep(800);
+    ::kill(pid_t(Process.processId()), SIGINT);
+    ::kill(pid_t(Process.processId()), SIGINT);
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    EXPECT_EQ(Process.exitCode(), 130);
+    for (const QString& Name : QDir(Path("out")).entryList(QDir::Files | QDir::Hidden)) {
+        EXPECT_TRUE(Name.endsWith(".png")) << Name.toStdString();
+        EXPECT_EQ(QImage(Path("out/") + Name).size(), QSize(2000, 600)) << Name.toStdString();
+    }
 }
 
 TEST_F(Rendering, ShardsSplitABatchByItsFileList) {
