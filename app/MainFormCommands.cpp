@@ -3,6 +3,7 @@
 // changes, recent designs, undo steps, the clipboard, drag and drop, and the
 // mnemonics and tooltips of the controls.
 #include "app/ColorSwatch.h"
+#include "app/DataExportDialog.h"
 #include "app/DesignDocument.h"
 #include "app/LabelHost.h"
 #include "app/MainForms.h"
@@ -81,6 +82,16 @@ void TMainForm::WebLabelClick() {
                         .arg(Guide));
 }
 
+void TMainForm::ExportFromData() {
+    FTyping->Flush(); // what was typed is part of the design
+    const QString File = FDocument->FileName();
+    auto* Dialog = new TDataExportDialog(
+        DesignFromControls(), File.isEmpty() ? QString() : QFileInfo(File).completeBaseName(),
+        this);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog->open();
+}
+
 QAction* TMainForm::Action(const QString& Name) const {
     return findChild<QAction*>(Name + QStringLiteral("Action"));
 }
@@ -91,7 +102,10 @@ void TMainForm::CreateCommands() {
     layout()->setMenuBar(Bar);
     // The user guide's link stands at the menu bar's end, which leaves the
     // form's rows the room for a text of two lines.
+    FUi->TopRow->removeWidget(FUi->WebLabel);
     FUi->FormLayout->removeItem(FUi->TopRow);
+    delete FUi->TopRow; // with its spacer
+    FUi->TopRow = nullptr;
     Bar->setCornerWidget(FUi->WebLabel, Qt::TopRightCorner);
     FUi->WebLabel->setContentsMargins(0, 0, 6, 0);
     // The status bar takes the place of the window's bottom margin, so the
@@ -161,6 +175,10 @@ void TMainForm::CreateCommands() {
             &QAction::triggered, this, &TMainForm::SaveasButtonClick);
     // As in Inkscape; Ctrl+E alone moves to the end of a text field on Linux.
     Action("Export")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(Add(File, "ExportData", tr("Export from &Data..."),
+                tr("Save a picture of the design for each row of a table"),
+                QKeySequence::UnknownKey, "x-office-spreadsheet"),
+            &QAction::triggered, this, &TMainForm::ExportFromData);
     File->addSeparator();
     connect(Add(File, "Quit", tr("&Quit"), tr("Close Tessavane"), QKeySequence::Quit,
                 "application-exit"),

@@ -127,6 +127,8 @@ private:
     void FormCreate();
     void FillFontList();
     void TextEditChange();
+    // File > Export from Data...: the export dialog, over the window.
+    void ExportFromData();
     void ShadowCheckBoxClick(QCheckBox* Sender);
     void TransparentCheckBoxClick();
     void TextColorShapeMouseDown(TColorSwatch* Swatch, Qt::MouseButton Button);

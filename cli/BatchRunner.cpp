@@ -105,7 +105,8 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item,
 
 size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
                          const std::function<void(const QString&)>& Report,
-                         const std::atomic<bool>& Stop) const {
+                         const std::atomic<bool>& Stop,
+                         const std::function<void()>& Progressed) const {
     const size_t Threads = std::min(Items.size(), size_t(std::max(1, Jobs)));
     // A batch's pictures are made durable together; a single one as it is written.
     std::optional<TStagedWrites> Staged;
@@ -120,6 +121,8 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             if (const auto Failure = RenderOne(Item, Staging))
                 Report(*Failure);
             ++Done;
+            if (Progressed)
+                Progressed();
             if (Staging != nullptr && Staging->Pending() >= StagedAtMost)
                 CommitStaged(Staging, Items, Report);
         }
@@ -169,6 +172,8 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         ++Done;
         if (Outcome.Failure)
             Report(*Outcome.Failure);
+        if (Progressed)
+            Progressed();
         if (Staging != nullptr && Staging->Pending() >= StagedAtMost)
             CommitStaged(Staging, Items, Report);
     }

@@ -34,7 +34,8 @@ public:
     explicit TBatchRunner(const TRenderOptions& Options) : FOptions(Options) {}
 
     // Renders every item with at most Jobs threads (1: on the calling thread)
-    // and calls Report with each failure's message, in input order. The
+    // and calls Report with each failure's message, in input order, and
+    // Progressed (when given) as each item's outcome is known, in input order. The
     // pictures of a batch are written to temporaries and made durable
     // together (TStagedWrites), up to 512 at a time and at the end; a picture
     // that cannot be put in place is reported then. Stops
@@ -42,7 +43,8 @@ public:
     // or failed.
     size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
                const std::function<void(const QString& Failure)>& Report,
-               const std::atomic<bool>& Stop) const;
+               const std::atomic<bool>& Stop,
+               const std::function<void()>& Progressed = {}) const;
 
     // The threads a batch uses by default: the cores this process may run on.
     static int AvailableCores();

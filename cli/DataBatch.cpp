@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -26,6 +27,8 @@ struct TDataRun {
     int Width = 1; // the digits of "{row}"
 
     bool InShard(int64_t Row) const {
+        if (Options.FirstRows > 0 && Row > Options.FirstRows)
+            return false;
         return (Row - 1) % Options.ShardCount == Options.ShardIndex - 1;
     }
 
@@ -150,7 +153,13 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 }
                 Items.push_back(std::move(Item));
             }
-            Done += Runner.Run(Items, Jobs, Fail, TInterruption::Stopping());
+            size_t Known = Done;
+            const auto Progressed = [&Known, InShard] {
+                std::printf("progress %zu %lld\n", ++Known, static_cast<long long>(InShard));
+                std::fflush(stdout);
+            };
+            Done += Runner.Run(Items, Jobs, Fail, TInterruption::Stopping(),
+                               Options.Progress ? std::function<void()>(Progressed) : nullptr);
         }
         if (TInterruption::Stopping()) {
             Report(QStringLiteral("interrupted: %1 of %2 rows were not rendered")

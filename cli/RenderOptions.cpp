@@ -139,6 +139,11 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("The pictures' names with --data: {column} and {row} (the row's number, "
                         "zero-padded), default {design}-{row}; the format's extension is added."),
          QStringLiteral("pattern")},
+        {QStringLiteral("first"),
+         QStringLiteral("With --data: only the table's first <n> rows."), QStringLiteral("n")},
+        {QStringLiteral("progress"),
+         QStringLiteral("With --data: write \"progress DONE TOTAL\" on standard output as each "
+                        "row is done.")},
         {QStringLiteral("webp-quality"),
          QStringLiteral("Write WebP lossy at quality <n> (0 to 100) instead of lossless."),
          QStringLiteral("n")},
@@ -225,6 +230,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Data = Parser.value(QStringLiteral("data"));
     Options.DataFormat = Parser.value(QStringLiteral("data-format")).toLower();
     Options.NamePattern = Parser.value(QStringLiteral("name"));
+    Options.FirstRows = Number(Parser, QStringLiteral("first"), 1, 1000000000).value_or(0);
+    Options.Progress = Parser.isSet(QStringLiteral("progress"));
     if (Parser.isSet(QStringLiteral("stroke")))
         Options.Styles.Stroke = ParseStrokeOverride(Parser.value(QStringLiteral("stroke")));
     if (Parser.isSet(QStringLiteral("glow")))
@@ -324,8 +331,9 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                                  "--data-format")
                       .arg(Options.Data));
     } else if (Parser.isSet(QStringLiteral("name")) ||
-               Parser.isSet(QStringLiteral("data-format"))) {
-        Usage(QStringLiteral("--name and --data-format go with --data"));
+               Parser.isSet(QStringLiteral("data-format")) || Parser.isSet(QStringLiteral("first")) ||
+               Options.Progress) {
+        Usage(QStringLiteral("--name, --data-format, --first and --progress go with --data"));
     }
     const TImageFormat Written =
         ToFile ? Options.FormatFor(Options.Output) : Options.Format.value_or(ifPng);

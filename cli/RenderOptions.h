@@ -42,6 +42,10 @@ struct TRenderOptions {
     QString Data;
     QString DataFormat;  // csv, json or jsonl; empty: the file's extension
     QString NamePattern; // the pictures' names; empty: "{design}-{row}"
+    // Only the table's first rows (0: all of them).
+    int64_t FirstRows = 0;
+    // Say "progress DONE TOTAL" on standard output after each row.
+    bool Progress = false;
     TEncodeOptions Encoding;
     // Designs rendered at once (0: one for each core the process may use).
     int Jobs = 0;

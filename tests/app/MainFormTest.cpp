@@ -2,6 +2,7 @@
 #include "../controls/ControlFixtures.h"
 
 #include "app/ColorSwatch.h"
+#include "app/DataExportDialog.h"
 #include "app/DesignDocument.h"
 #include "app/ExportDialog.h"
 #include "app/FontListDelegate.h"
@@ -24,8 +25,12 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
@@ -308,6 +313,71 @@ protected:
 };
 
 } // namespace
+
+// File > Export from Data: the first rows' pictures, then one a row with the
+// progress, the failures listed, the window never waiting.
+TEST_F(WindowFiles, ExportFromDataShowsTheFirstRowsThenWritesOneARow) {
+    qputenv("TESSAVANE_RENDER", TV_RENDER_BINARY);
+    WriteBytes(Path("guests.csv"), "name,TextColor\nAda,red\nBob,#0000ff\n\"Cy, Jr\",\nDee,\n");
+    Ui.TextEdit->setText("Hello\n{name}");
+    Form.Action("ExportData")->trigger();
+    auto* Dialog = Form.findChild<TDataExportDialog*>();
+    ASSERT_NE(Dialog, nullptr);
+
+    QSignalSpy Previewed(Dialog, &TDataExportDialog::PreviewReady);
+    Dialog->TableEdit()->setText(Path("guests.csv"));
+    emit Dialog->TableEdit()->editingFinished();
+    ASSERT_TRUE(Previewed.wait(30000));
+    for (QLabel* Picture : Dialog->PreviewLabels())
+        EXPECT_FALSE(Picture->pixmap().isNull()) << Picture->objectName().toStdString();
+
+    EXPECT_FALSE(Dialog->ExportButton()->isEnabled()); // no folder yet
+    Dialog->FolderEdit()->setText(Path("out"));
+    ASSERT_TRUE(Dialog->ExportButton()->isEnabled());
+    QSignalSpy Ended(Dialog, &TDataExportDialog::Finished);
+    Dialog->ExportButton()->click();
+    EXPECT_TRUE(Dialog->Running());
+    ASSERT_TRUE(Ended.wait(60000));
+    EXPECT_EQ(
+        QDir(Path("out")).entryList(QDir::Files),
+        QStringList({"untitled-1.png", "untitled-2.png", "untitled-3.png", "untitled-4.png"}));
+    EXPECT_EQ(Dialog->Progress()->value(), Dialog->Progress()->maximum());
+    EXPECT_TRUE(Dialog->Status()->text().startsWith("Done:"))
+        << Dialog->Status()->text().toStdString();
+    // Each picture is the design with the row's text, as the renderer draws it.
+    const QImage Ada(Path("out/untitled-1.png"));
+    EXPECT_EQ(Ada.size(), QSize(592, 163));
+
+    // Cancel stops between rows: what is written is whole, the dialog stays.
+    std::string Many = "name\n";
+    for (int Row = 0; Row < 2000; ++Row)
+        Many += "Guest " + std::to_string(Row) + "\n";
+    WriteBytes(Path("many.csv"), Many);
+    Dialog->TableEdit()->setText(Path("many.csv"));
+    Dialog->FolderEdit()->setText(Path("many"));
+    Dialog->ExportButton()->click();
+    QTest::qWait(300);
+    Dialog->reject();
+    ASSERT_TRUE(Ended.wait(60000));
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_TRUE(Dialog->Status()->text().startsWith("Cancelled"))
+        << Dialog->Status()->text().toStdString();
+    const QStringList Written = QDir(Path("many")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_LT(Written.size(), 2000);
+    for (const QString& Name : Written)
+        EXPECT_EQ(QImage(Path("many/") + Name).size(), QSize(592, 163)) << Name.toStdString();
+
+    // A table the design cannot use: its rows fail, each said.
+    WriteBytes(Path("bad.csv"), "other\nx\n");
+    Dialog->TableEdit()->setText(Path("bad.csv"));
+    Dialog->ExportButton()->click();
+    ASSERT_TRUE(Ended.wait(60000));
+    EXPECT_TRUE(Dialog->Messages()->toPlainText().contains("no column \"name\""))
+        << Dialog->Messages()->toPlainText().toStdString();
+    EXPECT_TRUE(Dialog->Status()->text().contains("failed"));
+    Dialog->reject();
+    qunsetenv("TESSAVANE_RENDER");
+}
 
 TEST_F(WindowFiles, ASaveRightAfterStartUp) {
     ASSERT_TRUE(Form.SaveDesign(Path("start.tvn")));

@@ -114,7 +114,8 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-d", "out", "--data", "t.txt"}, "has no .csv, .json or .jsonl extension"},
         {{"-d", "out", "--data", "t.csv", "--data-format", "xml"},
          "is not one of csv, json, jsonl"},
-        {{"-d", "out", "--name", "{x}", "a.tvn"}, "--name and --data-format go with --data"},
+        {{"-d", "out", "--name", "{x}", "a.tvn"},
+         "--name, --data-format, --first and --progress go with --data"},
         {{"-o", "x.png", "--align", "middle"}, "--align: 'middle' is not one of centre, left"},
         {{"-o", "x.png", "--arc", "100000"}, "--arc: 100000 is out of range (-360 to 360)"},
         {{"-o", "x.png", "--line-spacing", "49"}, "--line-spacing: 49 is out of range"},
@@ -593,8 +594,7 @@ TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
               "[text]\nText=" + QByteArray(40000, 'W') + "\n[font]\nSize=200\nBold=1\n");
     WriteText(Path("long.tvn"), "[text]\nText=" + QByteArray(1000, 'W') + "\n");
     // A million characters on an arc, and ones that each fit on a full circle.
-    WriteText(Path("arc.tvn"),
-              "[text]\nArc=100000\nText=" + QByteArray(1000000, 'W') + "\n");
+    WriteText(Path("arc.tvn"), "[text]\nArc=100000\nText=" + QByteArray(1000000, 'W') + "\n");
     WriteText(Path("circle.tvn"), "[text]\nArc=360\nLetterSpacing=-50\nText=" +
                                       QByteArray(60000, 'i') + "\n[font]\nSize=1\n");
     WriteText(Path("notafolder"), "x");
