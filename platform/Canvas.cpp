@@ -145,26 +145,37 @@ TSize TCanvas::TextExtent(const UnicodeString& Text) const {
     return TextExtentOf(FFont.LogFont(), Text);
 }
 
+bool TCanvas::TextSmoothed() const {
+    // Grey rasters are coverage for the engine's own supersampling, so text on
+    // them is drawn without smoothing, as the desktop draws on palette bitmaps.
+    return FFont.LogFont().Quality != NONANTIALIASED_QUALITY &&
+           FSurface->format() != QImage::Format_Grayscale8;
+}
+
+TLogFont TCanvas::TextFont(bool Smooth) const {
+    TLogFont Description = FFont.LogFont();
+    if (!Smooth)
+        Description.Quality = NONANTIALIASED_QUALITY;
+    return Description;
+}
+
+void TCanvas::BeginText(QPainter& Painter, int32_t X, int32_t Y, bool Smooth) const {
+    Painter.setRenderHint(QPainter::TextAntialiasing, Smooth);
+    Painter.translate(X, Y);
+    if (const int32_t Escapement = FFont.LogFont().Escapement; Escapement != 0)
+        Painter.rotate(-Escapement / 10.0);
+}
+
 void TCanvas::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
     if (!HasSurface() || Text.empty())
         return;
-    const TLogFont& LogFont = FFont.LogFont();
-    // Grey rasters are coverage for the engine's own supersampling, so text on
-    // them is drawn without smoothing, as the desktop draws on palette bitmaps.
-    const bool Smooth = LogFont.Quality != NONANTIALIASED_QUALITY &&
-                        FSurface->format() != QImage::Format_Grayscale8;
-    TLogFont Description = LogFont;
-    if (!Smooth)
-        Description.Quality = NONANTIALIASED_QUALITY;
-    const QFont Font = ToQFont(Description);
+    const bool Smooth = TextSmoothed();
+    const QFont Font = ToQFont(TextFont(Smooth));
     const QFontMetrics Metrics(Font);
     const QString String = ToQString(Text);
 
     QPainter Painter(FSurface);
-    Painter.setRenderHint(QPainter::TextAntialiasing, Smooth);
-    Painter.translate(X, Y);
-    if (LogFont.Escapement != 0)
-        Painter.rotate(-LogFont.Escapement / 10.0);
+    BeginText(Painter, X, Y, Smooth);
     if (FBrush.Style() == bsSolid)
         Painter.fillRect(
             QRect(0, 0, Metrics.horizontalAdvance(String), Metrics.ascent() + Metrics.descent()),
@@ -181,19 +192,11 @@ void TCanvas::TextBlockOut(int32_t X, int32_t Y, const UnicodeString& Text,
                            const TBlockLayout& Layout) {
     if (!HasSurface() || Text.empty())
         return;
-    const TLogFont& LogFont = FFont.LogFont();
-    const bool Smooth = LogFont.Quality != NONANTIALIASED_QUALITY &&
-                        FSurface->format() != QImage::Format_Grayscale8;
-    TLogFont Description = LogFont;
-    if (!Smooth)
-        Description.Quality = NONANTIALIASED_QUALITY;
+    const bool Smooth = TextSmoothed();
     QPainter Painter(FSurface);
-    Painter.setRenderHint(QPainter::TextAntialiasing, Smooth);
-    Painter.translate(X, Y);
-    if (LogFont.Escapement != 0)
-        Painter.rotate(-LogFont.Escapement / 10.0);
+    BeginText(Painter, X, Y, Smooth);
     Painter.setPen(ToQColor(FFont.Color()));
-    DrawTextBlock(Painter, Description, Text, Layout, Smooth);
+    DrawTextBlock(Painter, TextFont(Smooth), Text, Layout, Smooth);
 }
 
 void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic) {

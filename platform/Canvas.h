@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QImage;
+class QPainter;
 class TGraphic;
 struct TBlockLayout;
 
@@ -62,6 +63,11 @@ public:
 
 private:
     bool HasSurface() const;
+    // Whether text is drawn smoothed on this surface, the font it is drawn
+    // in, and a painter moved to (X, Y) and turned by the escapement.
+    bool TextSmoothed() const;
+    TLogFont TextFont(bool Smooth) const;
+    void BeginText(QPainter& Painter, int32_t X, int32_t Y, bool Smooth) const;
 
     QImage* FSurface;
     TFont FFont;
