@@ -185,7 +185,7 @@ TEST_F(LineLayout, AnArcPutsEveryGlyphsCentreOnOneCircle) {
                     Blob.X += PX;
                     Blob.Y += PY;
                     Blob.Mass += 1;
-                    for (const auto [DX, DY] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    for (const auto& [DX, DY] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                         const int32_t NX = PX + DX, NY = PY + DY;
                         if (NX < 0 || NY < 0 || NX >= W || NY >= H ||
                             Mask().ScanLine(NY)[NX] < 128 || Label[size_t(NY) * W + NX] >= 0)
