@@ -18,10 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TIniFile Again;
     Again.LoadFromText(Written.ToText());
     TDesign Expected = Design;
-    // Line breaks are written as blanks; everything else must survive.
+    // Line breaks within a value are written as blanks; the text's lines
+    // (joined by line feeds) are written one a key. Everything else must survive.
     for (UnicodeString* Text : {&Expected.Text, &Expected.Font, &Expected.Image})
         for (char16_t& C : *Text)
-            if (C == u'\r' || C == u'\n')
+            if (C == u'\r' || (C == u'\n' && Text != &Expected.Text))
                 C = u' ';
     if (!(TDesign::Read(Again) == Expected))
         std::abort();
