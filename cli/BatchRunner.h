@@ -43,8 +43,7 @@ public:
     // or failed.
     size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
                const std::function<void(const QString& Failure)>& Report,
-               const std::atomic<bool>& Stop,
-               const std::function<void()>& Progressed = {}) const;
+               const std::atomic<bool>& Stop, const std::function<void()>& Progressed = {}) const;
 
     // The threads a batch uses by default: the cores this process may run on.
     static int AvailableCores();

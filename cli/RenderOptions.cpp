@@ -57,19 +57,15 @@ QString UnescapeText(const QString& Text) {
     Result.reserve(Text.size());
     for (qsizetype At = 0; At < Text.size(); ++At) {
         const QChar C = Text[At];
-        if (C == u'\r') { // CR LF or CR alone: one new line
-            Result += u'\n';
-            if (At + 1 < Text.size() && Text[At + 1] == u'\n')
-                ++At;
-        } else if (C == u'\\' && At + 1 < Text.size() &&
-                   (Text[At + 1] == u'n' || Text[At + 1] == u'\\')) {
+        if (C == u'\\' && At + 1 < Text.size() && (Text[At + 1] == u'n' || Text[At + 1] == u'\\')) {
             Result += Text[At + 1] == u'n' ? QChar(u'\n') : QChar(u'\\');
             ++At;
         } else {
             Result += C;
         }
     }
-    return Result;
+    // Breaks typed as they are: CR LF or CR alone is one new line.
+    return QString::fromStdU16String(WithLineFeeds(Result.toStdU16String()));
 }
 
 TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
@@ -139,8 +135,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("The pictures' names with --data: {column} and {row} (the row's number, "
                         "zero-padded), default {design}-{row}; the format's extension is added."),
          QStringLiteral("pattern")},
-        {QStringLiteral("first"),
-         QStringLiteral("With --data: only the table's first <n> rows."), QStringLiteral("n")},
+        {QStringLiteral("first"), QStringLiteral("With --data: only the table's first <n> rows."),
+         QStringLiteral("n")},
         {QStringLiteral("progress"),
          QStringLiteral("With --data: write \"progress DONE TOTAL\" on standard output as each "
                         "row is done.")},
@@ -207,14 +203,10 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                       .arg(Lines)
                       .arg(MaxTextLines));
     }
-    if (Parser.isSet(QStringLiteral("align"))) {
-        const QString Name = Parser.value(QStringLiteral("align")).toLower();
-        const QStringList Names{QStringLiteral("centre"), QStringLiteral("left"),
-                                QStringLiteral("right")};
-        Options.Align = Name == QLatin1String("center") ? 0 : int(Names.indexOf(Name));
-        if (*Options.Align < 0)
-            Usage(QStringLiteral("--align: '%1' is not one of centre, left, right").arg(Name));
-    }
+    if (Parser.isSet(QStringLiteral("align")))
+        Options.Align = ChoiceArgument(
+            QStringLiteral("align"), Parser.value(QStringLiteral("align")),
+            {QStringLiteral("centre"), QStringLiteral("left"), QStringLiteral("right")});
     Options.LineSpacing = Number(Parser, QStringLiteral("line-spacing"), 50, 300);
     Options.LetterSpacing = Number(Parser, QStringLiteral("letter-spacing"), -50, 200);
     Options.Arc = Number(Parser, QStringLiteral("arc"), -360, 360);
@@ -259,18 +251,11 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                 QStringLiteral("--format: '%1' is not one of png, gif, jpg, bmp, webp").arg(Name));
     }
     if (Parser.isSet(QStringLiteral("quality"))) {
-        const QString Name = Parser.value(QStringLiteral("quality")).toLower();
-        const std::pair<const char*, TAAQuality> Qualities[] = {
-            {"high", aqHigh}, {"normal", aqNormal}, {"low", aqLow}, {"none", aqNone}};
-        bool Known = false;
-        for (const auto& [Key, Quality] : Qualities)
-            if (Name == QLatin1String(Key)) {
-                Options.Quality = Quality;
-                Known = true;
-            }
-        if (!Known)
-            Usage(
-                QStringLiteral("--quality: '%1' is not one of high, normal, low, none").arg(Name));
+        const TAAQuality Qualities[] = {aqHigh, aqNormal, aqLow, aqNone};
+        Options.Quality = Qualities[ChoiceArgument(
+            QStringLiteral("quality"), Parser.value(QStringLiteral("quality")),
+            {QStringLiteral("high"), QStringLiteral("normal"), QStringLiteral("low"),
+             QStringLiteral("none")})];
     }
     if (Parser.isSet(QStringLiteral("size"))) {
         const QString Text = Parser.value(QStringLiteral("size"));
@@ -331,8 +316,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                                  "--data-format")
                       .arg(Options.Data));
     } else if (Parser.isSet(QStringLiteral("name")) ||
-               Parser.isSet(QStringLiteral("data-format")) || Parser.isSet(QStringLiteral("first")) ||
-               Options.Progress) {
+               Parser.isSet(QStringLiteral("data-format")) ||
+               Parser.isSet(QStringLiteral("first")) || Options.Progress) {
         Usage(QStringLiteral("--name, --data-format, --first and --progress go with --data"));
     }
     const TImageFormat Written =

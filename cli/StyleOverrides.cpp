@@ -41,18 +41,10 @@ TStrokeOverride ParseStrokeOverride(const QString& Text) {
     Stroke.Width = WholeArgument(QStringLiteral("stroke"), Parts[0], 1, 64);
     if (Parts.size() > 1 && !Parts[1].trimmed().isEmpty())
         Stroke.Color = Colour(QStringLiteral("stroke"), Parts[1]);
-    if (Parts.size() > 2) {
-        const QString Name = Parts[2].trimmed().toLower();
-        const QStringList Names{QStringLiteral("outside"), QStringLiteral("centre"),
-                                QStringLiteral("inside")};
-        int Position = int(Names.indexOf(Name));
-        if (Name == QLatin1String("center"))
-            Position = 1;
-        if (Position < 0)
-            Usage(QStringLiteral("--stroke: '%1' is not one of outside, centre, inside")
-                      .arg(Parts[2]));
-        Stroke.Position = Position;
-    }
+    if (Parts.size() > 2)
+        Stroke.Position = ChoiceArgument(
+            QStringLiteral("stroke"), Parts[2],
+            {QStringLiteral("outside"), QStringLiteral("centre"), QStringLiteral("inside")});
     return Stroke;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -16,3 +17,8 @@ public:
 // Text as a whole number from Low to High, the value of --Option; anything
 // else raises EUsageError saying what is wrong.
 int WholeArgument(const QString& Option, const QString& Text, int Low, int High);
+
+// The index in Names of Text (blanks around it and case ignored, "center" read
+// as "centre"), the value of --Option; anything else raises EUsageError
+// naming the choices.
+int ChoiceArgument(const QString& Option, const QString& Text, const QStringList& Names);

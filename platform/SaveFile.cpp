@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -132,8 +132,18 @@ void WriteAll(int Handle, std::string_view Bytes) {
     }
 }
 
+std::string WriteFailureText(const UnicodeString& FileName, int Error) {
+    return QStringLiteral("Unable to write to %1: %2")
+        .arg(ToQString(FileName), SystemReason(Error))
+        .toStdString();
+}
+
+[[noreturn]] void FailCreate(const UnicodeString& FileName, int Error) {
+    CannotCreate(ToQString(FileName), Sentence(SystemReason(Error)));
+}
+
 [[noreturn]] void FailWrite(const UnicodeString& FileName, int Error) {
-    CannotWrite(ToQString(FileName), SystemReason(Error));
+    throw EWriteError(WriteFailureText(FileName, Error));
 }
 
 void WriteFileAtomically(const UnicodeString& FileName, std::string_view Bytes) {

@@ -35,8 +35,12 @@ void WriteAll(int Handle, std::string_view Bytes);
 // The new file takes the old one's owner, group and mode as far as the
 // process may set them.
 void KeepOwnerAndMode(int Handle, const struct stat& Old);
-// Raises EWriteError ("Unable to write to <name>: <reason>") for a system error.
+// "Unable to write to <name>: <reason>" for a system error, and EWriteError
+// raised with it.
+std::string WriteFailureText(const UnicodeString& FileName, int Error);
 [[noreturn]] void FailWrite(const UnicodeString& FileName, int Error);
+// Raises EFCreateError ("Cannot create file "<name>". <reason>") for a system error.
+[[noreturn]] void FailCreate(const UnicodeString& FileName, int Error);
 
 // Where a write to FileName lands, as an absolute path: symbolic links are
 // followed as far as they go, even to a name that holds no file yet.

@@ -1,10 +1,6 @@
 #include "platform/StagedWrites.h"
 
-#include "platform/Exceptions.h"
-#include "platform/QtFont.h"
 #include "platform/SaveFile.h"
-
-#include <QString>
 
 #include <atomic>
 #include <cerrno>
@@ -12,31 +8,33 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // The temporaries a signal handler removes: fixed slots, so that it reads
-// them without a lock or an allocation. 0 free, 1 being filled, 2 a file.
+// them without a lock or an allocation. 0 free, 1 taken, 2 naming a file.
 constexpr int Slots = 1024;
 constexpr size_t SlotPath = 1024;
 std::atomic<int> SlotState[Slots];
 char SlotPaths[Slots][SlotPath];
 
-int TakeSlot(const std::string& Path) {
-    if (Path.size() >= SlotPath)
+// A free slot for a path of Length bytes, taken; -1 when there is none.
+int TakeSlot(size_t Length) {
+    if (Length >= SlotPath)
         return -1;
     for (int Slot = 0; Slot < Slots; ++Slot) {
         int Free = 0;
-        if (!SlotState[Slot].compare_exchange_strong(Free, 1))
-            continue;
-        std::memcpy(SlotPaths[Slot], Path.c_str(), Path.size() + 1);
-        SlotState[Slot].store(2);
-        return Slot;
+        if (SlotState[Slot].compare_exchange_strong(Free, 1))
+            return Slot;
     }
     return -1;
+}
+
+void NameSlot(int Slot, const std::string& Path) {
+    std::memcpy(SlotPaths[Slot], Path.c_str(), Path.size() + 1);
+    SlotState[Slot].store(2);
 }
 
 void FreeSlot(int Slot) {
@@ -52,14 +50,6 @@ mode_t NewFileMode() {
         return mode_t(0666 & ~Mask);
     }();
     return Mode;
-}
-
-std::string Message(const UnicodeString& FileName, int Error) {
-    try {
-        FailWrite(FileName, Error);
-    } catch (const EWriteError& Failure) {
-        return Failure.what();
-    }
 }
 
 } // namespace
@@ -92,7 +82,7 @@ void TStagedWrites::Stage(const UnicodeString& FileName, std::string_view Bytes)
     const TCheckedTarget Checked = CheckWriteTarget(FileName);
     const size_t Slash = Checked.Path.rfind('/');
     std::string Pattern = Checked.Folder + "/." + Checked.Path.substr(Slash + 1) + ".XXXXXX";
-    const int Slot = TakeSlot(Pattern); // the name mkstemp makes is as long
+    const int Slot = TakeSlot(Pattern.size()); // the name mkstemp makes is as long
     if (Slot < 0) {
         WriteFileAtomically(FileName, Bytes);
         return;
@@ -112,16 +102,10 @@ void TStagedWrites::Stage(const UnicodeString& FileName, std::string_view Bytes)
         }
     } Guard{*this, Staged};
 
-    SlotState[Slot].store(1); // the name changes under a handler's eyes otherwise
     const int Handle = ::mkostemp(Pattern.data(), O_CLOEXEC);
-    const int Error = errno;
-    std::memcpy(SlotPaths[Slot], Pattern.c_str(), Pattern.size() + 1);
-    SlotState[Slot].store(Handle >= 0 ? 2 : 1);
     if (Handle < 0)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(ToQString(FileName), QString::fromLocal8Bit(std::strerror(Error)))
-                                .toStdString(),
-                            std::strerror(Error));
+        FailCreate(FileName, errno);
+    NameSlot(Slot, Pattern);
     Staged.Temporary = Pattern;
     struct TClose {
         int Handle;
@@ -153,29 +137,28 @@ std::vector<TStagedWrites::TFailure> TStagedWrites::Commit() {
         const std::lock_guard<std::mutex> Guard(FLock);
         Staged.swap(FStaged);
     }
-    // One sync of each file system the temporaries lie on.
-    std::map<dev_t, int> SyncError;
-    std::map<std::string, dev_t> Devices;
+    // One sync of each file system the temporaries lie on; a folder that
+    // cannot be opened fails its own files.
+    std::map<dev_t, int> DeviceError;
+    std::map<std::string, int> FolderError;
     for (const TStaged& File : Staged) {
-        if (Devices.count(File.Folder) != 0)
+        if (FolderError.count(File.Folder) != 0)
             continue;
-        struct stat Status {};
-        dev_t Device = 0;
         const int Folder = ::open(File.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int Error = Folder < 0 ? errno : 0;
-        if (Folder >= 0 && ::fstat(Folder, &Status) == 0)
-            Device = Status.st_dev;
-        Devices[File.Folder] = Device;
-        if (Folder >= 0 && SyncError.count(Device) == 0 && Error == 0)
-            Error = ::syncfs(Folder) == 0 ? 0 : errno;
+        struct stat Status {};
+        int Error = Folder < 0 || ::fstat(Folder, &Status) != 0 ? errno : 0;
+        if (Error == 0) {
+            if (DeviceError.count(Status.st_dev) == 0)
+                DeviceError[Status.st_dev] = ::syncfs(Folder) == 0 ? 0 : errno;
+            Error = DeviceError[Status.st_dev];
+        }
         if (Folder >= 0)
             ::close(Folder);
-        if (SyncError.count(Device) == 0 || Error != 0)
-            SyncError[Device] = Error;
+        FolderError[File.Folder] = Error;
     }
     std::vector<TFailure> Failures;
     for (TStaged& File : Staged) {
-        int Error = SyncError[Devices[File.Folder]];
+        int Error = FolderError[File.Folder];
         if (Error == 0 && ::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
             Error = errno;
         if (Error == 0) {
@@ -184,7 +167,7 @@ std::vector<TStagedWrites::TFailure> TStagedWrites::Commit() {
             File.Temporary.clear();
             continue;
         }
-        Failures.push_back(TFailure{File.FileName, Message(File.FileName, Error)});
+        Failures.push_back(TFailure{File.FileName, WriteFailureText(File.FileName, Error)});
         Discard(File);
     }
     return Failures;
