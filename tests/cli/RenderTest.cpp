@@ -315,9 +315,10 @@ TEST_F(Rendering, TransparentPicturesCarryRealAlpha) {
     const struct {
         const char* Example;
         QByteArray TextColor;
-    } Cases[] = {{"glass", "11546720"},     {"sunset", "0"},    {"marble_tiled", "0"},
-                 {"graffiti", "0"},         {"tilted", "255"},  {"outline", "16777215"},
-                 {"neon_glow", "16777215"}, {"sticker", "255"}, {"metal", "0"}};
+    } Cases[] = {{"glass", "11546720"},     {"sunset", "0"},     {"marble_tiled", "0"},
+                 {"graffiti", "0"},         {"tilted", "255"},   {"outline", "16777215"},
+                 {"neon_glow", "16777215"}, {"sticker", "255"},  {"metal", "0"},
+                 {"poster_title", "0"},     {"arc_badge", "255"}};
     QFile::copy(Source.filePath("examples/marble.png"), Path("marble.png"));
     QFile::copy(Source.filePath("examples/brushed_metal.png"), Path("brushed_metal.png"));
     for (const auto& Case : Cases) {
@@ -457,8 +458,9 @@ TEST_F(Rendering, FitGivesTheTrimmedBoxPlusTheMargin) {
 // within a mean difference of 3 steps a channel (the edges are sharper, the
 // noise and spray finer, and the blur's reach only approximately N times).
 TEST_F(Rendering, ScaleDrawsTheSamePictureLarger) {
-    for (const char* Example : {"sunset", "marble_tiled", "outline", "glass", "tilted", "neon",
-                                "sticker", "neon_glow", "metal", "letterpress"}) {
+    for (const char* Example :
+         {"sunset", "marble_tiled", "outline", "glass", "tilted", "neon", "sticker", "neon_glow",
+          "metal", "letterpress", "poster_title", "arc_badge"}) {
         const QString Design = Source.filePath(QStringLiteral("examples/") + Example + ".tvn");
         ASSERT_EQ(RunRenderer({"-o", Path("one.png"), Design}).ExitCode, 0);
         ASSERT_EQ(RunRenderer({"-o", Path("two.png"), "--scale", "2", Design}).ExitCode, 0);
