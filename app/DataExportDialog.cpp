@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int PreviewRows = 3;
@@ -116,11 +118,19 @@ TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name,
     connect(FTable, &QLineEdit::editingFinished, this, &TDataExportDialog::StartPreview);
     connect(FTable, &QLineEdit::textChanged, this, &TDataExportDialog::UpdateButtons);
     connect(FFolder, &QLineEdit::textChanged, this, &TDataExportDialog::UpdateButtons);
-    UpdateButtons();
 
-    // The design as shown, under the name its pictures take.
-    if (FWork.isValid())
+    // The design as shown, under the name its pictures take; without it
+    // nothing can be exported, and the dialog says why.
+    try {
+        if (!FWork.isValid())
+            throw std::runtime_error(FWork.errorString().toStdString());
         FDesign.Save(QDir(FWork.path()).filePath(FName + QStringLiteral(".tvn")).toStdU16String());
+        FSaved = true;
+    } catch (const std::exception& Error) {
+        FStatus->setText(tr("The design cannot be handed to the renderer: %1")
+                             .arg(QString::fromUtf8(Error.what())));
+    }
+    UpdateButtons();
 }
 
 TDataExportDialog::~TDataExportDialog() {
@@ -170,7 +180,7 @@ void TDataExportDialog::StartPreview() {
     Stop(FPreviewRun);
     for (QLabel* Picture : FPreviews)
         Picture->clear();
-    if (FTable->text().isEmpty() || !FWork.isValid())
+    if (FTable->text().isEmpty() || !FSaved)
         return;
     const QString Folder = QDir(FWork.path()).filePath(QStringLiteral("preview"));
     QDir(Folder).removeRecursively();
@@ -216,7 +226,7 @@ void TDataExportDialog::ShowPreview(int ExitCode) {
 }
 
 void TDataExportDialog::StartExport() {
-    if (Running() || FTable->text().isEmpty() || FFolder->text().isEmpty())
+    if (Running() || !FSaved || FTable->text().isEmpty() || FFolder->text().isEmpty())
         return;
     if (!QDir().mkpath(FFolder->text())) {
         FStatus->setText(tr("The folder %1 cannot be made.").arg(FFolder->text()));
@@ -284,7 +294,7 @@ void TDataExportDialog::ExportEnded(int ExitCode) {
 
 void TDataExportDialog::UpdateButtons() {
     const bool Busy = Running();
-    FExport->setEnabled(!Busy && !FTable->text().isEmpty() && !FFolder->text().isEmpty());
+    FExport->setEnabled(FSaved && !Busy && !FTable->text().isEmpty() && !FFolder->text().isEmpty());
     QPushButton* Close = FButtons->button(QDialogButtonBox::Close);
     Close->setText(Busy ? tr("Cancel") : tr("Close"));
 }

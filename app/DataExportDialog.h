@@ -81,4 +81,5 @@ private:
     QProcess* FPreviewRun = nullptr;
     QProcess* FExportRun = nullptr;
     bool FCancelled = false;
+    bool FSaved = false; // the design is in FWork for the renderer
 };
