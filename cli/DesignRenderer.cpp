@@ -54,7 +54,7 @@ void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignF
                                    TBitmap& Pixels) const {
     const auto Picture = Texture(Design, DesignFile);
     DrawDesign(Design, Picture.get(), Settings(),
-               [&Pixels](const TBitmap& Shown) { Pixels.Assign(&Shown); });
+               [&Pixels](const TBitmap& Shown) { Pixels.AssignShared(Shown); });
 }
 
 std::string TDesignRenderer::Render(const TDesign& Design, const QString& DesignFile,

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -57,6 +58,15 @@ void ReadInputs(TBatchItem& Item, TOutputClaims& Claims) {
             ResolveTexturePath(Item.Loaded->Image, Item.Design.toStdU16String())));
 }
 
+// A batch draws design after design into rasters of the same sizes: the
+// allocator keeps the memory it gets back for the next design instead of
+// returning it to the kernel after each one, which cost every worker its page
+// faults again and, with several workers, a flush of the other cores' TLBs.
+void KeepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 // Qt's own notes (a missing runtime folder and the like) are no business of a
 // script's; the renderer reports its errors itself.
 void QuietQtNotes(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
@@ -67,15 +77,18 @@ void QuietQtNotes(QtMsgType Type, const QMessageLogContext&, const QString& Mess
 } // namespace
 
 int main(int argc, char* argv[]) {
+    KeepFreedMemory();
     ChoosePlatform();
     qInstallMessageHandler(QuietQtNotes);
-    QGuiApplication App(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("tessavane-render"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(TV_VERSION));
 
+    // The options are read before Qt starts its platform and fonts, which a
+    // usage error, --help and --version do without.
+    QStringList Arguments;
+    for (int I = 0; I < argc; ++I)
+        Arguments << QString::fromLocal8Bit(argv[I]);
     TRenderOptions Options;
     try {
-        Options = ParseRenderOptions(QGuiApplication::arguments());
+        Options = ParseRenderOptions(Arguments);
     } catch (const EUsageError& Error) {
         Complain(QString::fromStdString(Error.what()));
         return UsageFailure;
@@ -88,6 +101,10 @@ int main(int argc, char* argv[]) {
                    stdout);
         return 0;
     }
+
+    QGuiApplication App(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("tessavane-render"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TV_VERSION));
 
     if (!Options.Data.isEmpty())
         return RunDataBatch(Options, Complain);

@@ -102,7 +102,7 @@ uint32_t DrawOverBlackAndWhite(const TDesign& Design, const TPicture* Texture, T
         Opaque.BackgroundColor = Background;
         TBitmap* Into = Target;
         DrawAtSize(Opaque, Texture, Quality, Scale, Width, Height,
-                   [Into](const TBitmap& Shown) { Into->Assign(&Shown); });
+                   [Into](const TBitmap& Shown) { Into->AssignShared(Shown); });
         After = RandSeed();
     }
     SetRandSeed(Seed);
@@ -173,7 +173,7 @@ void DrawForExport(const TDesign& Design, const TPicture* Picture, const TRender
             Result.Rgba = DrawWithAlpha(Design, Picture, Settings);
         else
             DrawDesign(Design, Picture, Settings,
-                       [&](const TBitmap& Shown) { Result.Opaque.Assign(&Shown); });
+                       [&](const TBitmap& Shown) { Result.Opaque.AssignShared(Shown); });
         return;
     }
 

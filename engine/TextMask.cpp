@@ -110,6 +110,10 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
     TCanvas* Canvas = OwnerCanvas();
     if (Canvas == nullptr)
         return;
+    // A new bitmap comes zeroed, which is black: only one left by an
+    // interrupted render needs clearing, and the pages the text does not
+    // reach are then never written.
+    const bool Cleared = !FWorkBitmap;
     TBitmap& Work = CreateWorkBitmap();
 
     const int32_t Width = Size.cx > 0 ? Size.cx : 0;
@@ -127,7 +131,8 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
     TCanvas& WorkCanvas = Work.Canvas();
     WorkCanvas.Font().SetLogFont(Font);
     WorkCanvas.Font().SetColor(clWhite);
-    WorkCanvas.FillRect(Rect(0, 0, Work.Width(), Work.Height()));
+    if (!Cleared)
+        WorkCanvas.FillRect(Rect(0, 0, Work.Width(), Work.Height()));
 
     int32_t X = Origin.X * FScale;
     int32_t Y = Origin.Y * FScale;

@@ -149,6 +149,16 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
     return Copy;
 }
 
+void TBitmap::AssignShared(const TBitmap& Source) {
+    if (&Source == this)
+        return;
+    *FImage = Source.Image();
+    FWidth = Source.FWidth;
+    FHeight = Source.FHeight;
+    FPixelFormat = Source.FPixelFormat;
+    Changed();
+}
+
 void TBitmap::Assign(const TPersistent* Source) {
     if (const auto* Bitmap = dynamic_cast<const TBitmap*>(Source)) {
         if (Bitmap == this)

@@ -46,6 +46,9 @@ public:
 
     std::unique_ptr<TGraphic> Clone() const override;
     void Assign(const TPersistent* Source) override;
+    // Takes Source's pixels without copying them: whichever of the two is
+    // written first copies them then.
+    void AssignShared(const TBitmap& Source);
     const char* ClassName() const override { return "TBitmap"; }
 
 private:
