@@ -78,3 +78,28 @@ TEST(Bitmap, AssignMakesAnIndependentCopy) {
     EXPECT_EQ(Copy.ScanLine(0)[0], 1);
     EXPECT_EQ(Copy.PixelFormat(), pf24bit);
 }
+
+// Shared pixels are copied by whichever bitmap is written first, through its
+// rows, its raster view or its canvas; a large (mapped) raster too.
+TEST(Bitmap, ASharedBitmapIsCopiedWhenEitherIsWritten) {
+    for (const int32_t Width : {2, 1000}) {
+        TBitmap Source;
+        Source.SetSize(Width, 400);
+        Source.ScanLine(0)[0] = 1;
+        TBitmap Shared;
+        Shared.AssignShared(Source);
+        EXPECT_EQ(Shared.Width(), Width);
+        EXPECT_EQ(Shared.ScanLine(0)[0], 1);
+        Source.ScanLine(0)[0] = 2;
+        EXPECT_EQ(Shared.ScanLine(0)[0], 1);
+
+        TBitmap Other;
+        Other.AssignShared(Source);
+        Other.View().Row(0)[0] = 3;
+        Source.Canvas().Brush().SetColor(clWhite);
+        Source.Canvas().FillRect(Rect(0, 0, 1, 1));
+        EXPECT_EQ(Other.ScanLine(0)[0], 3);
+        EXPECT_EQ(Source.ScanLine(0)[0], 255);
+        EXPECT_EQ(Shared.ScanLine(0)[0], 1);
+    }
+}
