@@ -1,6 +1,7 @@
 // PNG encoding alone, libdeflate against libpng with zlib, at one level, filter
 // and chunk size: the preview and the 3000 x 600 banner of bench/compare, opaque
-// and with alpha. Arguments: 0 preview, 1 banner.
+// and with alpha. Arguments: 0 preview, 1 banner (and, on two threads, 0
+// opaque, 1 with alpha).
 #include "document/Design.h"
 #include "document/DesignRendering.h"
 #include "platform/ImageWriters.h"
@@ -28,12 +29,12 @@ const TExportPicture& Drawn(bool Banner, bool Alpha) {
     return Picture;
 }
 
-template <bool Zlib> void Encode(benchmark::State& State, bool Alpha) {
+template <bool Zlib> void Encode(benchmark::State& State, bool Alpha, int Threads = 1) {
     const TExportPicture& Picture = Drawn(State.range(0) == 1, Alpha);
     for (auto _ : State) {
         const std::string Bytes =
-            Alpha ? (Zlib ? EncodePngZlib(Picture.Rgba) : EncodePng(Picture.Rgba))
-                  : (Zlib ? EncodePngZlib(Picture.Opaque) : EncodePng(Picture.Opaque));
+            Alpha ? (Zlib ? EncodePngZlib(Picture.Rgba) : EncodePng(Picture.Rgba, Threads))
+                  : (Zlib ? EncodePngZlib(Picture.Opaque) : EncodePng(Picture.Opaque, {}, Threads));
         benchmark::DoNotOptimize(Bytes.data());
         State.counters["bytes"] = double(Bytes.size());
     }
@@ -41,6 +42,10 @@ template <bool Zlib> void Encode(benchmark::State& State, bool Alpha) {
 
 void BM_PngLibdeflate(benchmark::State& State) {
     Encode<false>(State, false);
+}
+// The banner on the two threads a single render gives its encoding here.
+void BM_PngLibdeflateTwoThreads(benchmark::State& State) {
+    Encode<false>(State, State.range(1) != 0, 2);
 }
 void BM_PngZlib(benchmark::State& State) {
     Encode<true>(State, false);
@@ -52,6 +57,11 @@ void BM_PngZlibAlpha(benchmark::State& State) {
     Encode<true>(State, true);
 }
 BENCHMARK(BM_PngLibdeflate)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngLibdeflateTwoThreads)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PngZlib)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngLibdeflateAlpha)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngZlibAlpha)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

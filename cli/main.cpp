@@ -132,10 +132,15 @@ int main(int argc, char* argv[]) {
 
     TInterruption::Install(Items.size());
 
+    const int Jobs = Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores();
+    // A design alone has the cores to itself for its encoding too.
+    if (Items.size() == 1)
+        Options.Encoding.Threads = Jobs;
+
     int Result = 0;
     const TBatchRunner Runner(Options);
     const size_t Done = Runner.Run(
-        Items, Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores(),
+        Items, Jobs,
         [&Result](const QString& Failure) {
             Complain(Failure);
             Result = RenderFailure;

@@ -72,7 +72,7 @@ std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
                         std::optional<TColor> Transparent, const TEncodeOptions& Options) {
     switch (Format) {
     case ifPng:
-        return EncodePng(Pixels, Transparent);
+        return EncodePng(Pixels, Transparent, Options.Threads);
     case ifGif:
         return EncodeGif(Pixels, Transparent);
     case ifJpeg:
@@ -109,7 +109,7 @@ std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format,
                         const TEncodeOptions& Options) {
     switch (Format) {
     case ifPng:
-        return EncodePng(Pixels);
+        return EncodePng(Pixels, Options.Threads);
     case ifGif:
         return EncodeGif(Pixels);
     case ifWebp:

@@ -14,9 +14,10 @@
 enum TImageFormat : uint8_t { ifPng, ifGif, ifJpeg, ifBmp, ifWebp };
 
 // How a format is written beyond its pixels: WebP is lossless unless given a
-// quality (0 to 100).
+// quality (0 to 100); a large PNG may be deflated on several threads.
 struct TEncodeOptions {
     std::optional<int> WebpQuality;
+    int Threads = 1;
 };
 
 // What an export writes: the opaque picture, or for a transparent design in

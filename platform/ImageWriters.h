@@ -12,11 +12,14 @@ class TBitmap;
 
 // 8-bit RGB, not interlaced, deflate level 7 (libdeflate), the Sub filter,
 // IDAT chunks of at most 65535 bytes; with Transparent a tRNS chunk naming
-// that colour.
-std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent = {});
+// that colour. Image data of more than a megabyte is deflated in pieces of
+// whole rows joined into one stream, on up to Threads threads; the bytes do
+// not depend on Threads.
+std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent = {},
+                      int Threads = 1);
 
 // The same with straight alpha: 8-bit RGBA.
-std::string EncodePng(const TRgbaImage& Image);
+std::string EncodePng(const TRgbaImage& Image, int Threads = 1);
 
 // The same two through libpng and zlib at level 7: other compressed bytes,
 // the same pixels. For comparison only.

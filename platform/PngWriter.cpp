@@ -8,13 +8,23 @@
 
 #include <libdeflate.h>
 
+#include "platform/DeflateJoin.h"
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int CompressionLevel = 7;
 constexpr size_t MaxChunkData = 65535;
+// Image data beyond this many bytes is deflated in pieces of about this size.
+constexpr size_t PieceBytes = size_t(1) << 20;
 
 void PutBig32(std::string& Bytes, uint32_t Value) {
     for (int Shift = 24; Shift >= 0; Shift -= 8)
@@ -35,31 +45,111 @@ struct TCompressorDeleter {
     }
 };
 
-// Writes a Width x Height PNG of Channels bytes a pixel (3: RGB, 4: RGBA);
-// Filter fills one row's bytes after its filter-type byte, Sub-filtered.
+// The image data of Height rows as one zlib stream. Rows of more than a
+// piece's bytes are deflated in pieces of whole rows, on up to Threads
+// threads, and joined; how they are cut depends on the size alone, so the
+// bytes are the same whatever the number of threads.
 template <class TFilter>
-std::string WritePng(uint32_t Width, uint32_t Height, int Channels, const uint8_t* Key,
-                     TFilter Filter) {
-    const size_t RowBytes = size_t(Width) * size_t(Channels) + 1;
+std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Threads) {
     const size_t RawBytes = RowBytes * Height;
     const auto Raw = std::make_unique_for_overwrite<uint8_t[]>(RawBytes);
-    for (uint32_t Y = 0; Y < Height; ++Y) {
-        uint8_t* Row = Raw.get() + size_t(Y) * RowBytes;
-        Row[0] = 1; // Sub
-        Filter(int32_t(Y), Row + 1);
+    const auto FillRows = [&](uint32_t First, uint32_t End) {
+        for (uint32_t Y = First; Y < End; ++Y) {
+            uint8_t* Row = Raw.get() + size_t(Y) * RowBytes;
+            Row[0] = 1; // Sub
+            Filter(int32_t(Y), Row + 1);
+        }
+    };
+    const auto NewCompressor = [] {
+        std::unique_ptr<libdeflate_compressor, TCompressorDeleter> Compressor(
+            libdeflate_alloc_compressor(CompressionLevel));
+        if (!Compressor)
+            throw EInvalidGraphicOperation("PNG: out of memory");
+        return Compressor;
+    };
+    const auto Deflate = [](libdeflate_compressor* Compressor, const uint8_t* Data, size_t Size,
+                            bool Zlib) {
+        const size_t Bound = Zlib ? libdeflate_zlib_compress_bound(Compressor, Size)
+                                  : libdeflate_deflate_compress_bound(Compressor, Size);
+        std::string Out(Bound, '\0');
+        const size_t Written =
+            Zlib ? libdeflate_zlib_compress(Compressor, Data, Size, Out.data(), Bound)
+                 : libdeflate_deflate_compress(Compressor, Data, Size, Out.data(), Bound);
+        if (Written == 0)
+            throw EInvalidGraphicOperation("PNG: the image data could not be compressed");
+        Out.resize(Written);
+        return Out;
+    };
+
+    const uint32_t RowsPerPiece = uint32_t(std::max<size_t>(1, PieceBytes / RowBytes));
+    const size_t Pieces = (size_t(Height) + RowsPerPiece - 1) / RowsPerPiece;
+    if (Pieces <= 1) {
+        FillRows(0, Height);
+        return Deflate(NewCompressor().get(), Raw.get(), RawBytes, true);
     }
 
-    const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> Compressor(
-        libdeflate_alloc_compressor(CompressionLevel));
-    if (!Compressor)
-        throw EInvalidGraphicOperation("PNG: out of memory");
-    const size_t Bound = libdeflate_zlib_compress_bound(Compressor.get(), RawBytes);
-    const auto Deflated = std::make_unique_for_overwrite<uint8_t[]>(Bound);
-    const size_t Size =
-        libdeflate_zlib_compress(Compressor.get(), Raw.get(), RawBytes, Deflated.get(), Bound);
-    if (Size == 0)
-        throw EInvalidGraphicOperation("PNG: the image data could not be compressed");
+    std::vector<std::string> Deflated(Pieces);
+    std::atomic<size_t> Next{0};
+    std::mutex Lock;
+    std::exception_ptr Failure;
+    const auto Work = [&] {
+        try {
+            const auto Compressor = NewCompressor();
+            for (size_t Piece = Next++; Piece < Pieces; Piece = Next++) {
+                const uint32_t First = uint32_t(Piece) * RowsPerPiece;
+                const uint32_t End = std::min(Height, First + RowsPerPiece);
+                FillRows(First, End);
+                std::string Out = Deflate(Compressor.get(), Raw.get() + First * RowBytes,
+                                          (End - First) * RowBytes, false);
+                if (Piece + 1 < Pieces)
+                    MakeJoinable(Out);
+                Deflated[Piece] = std::move(Out);
+            }
+        } catch (...) {
+            const std::lock_guard Guard(Lock);
+            if (!Failure)
+                Failure = std::current_exception();
+            Next = Pieces;
+        }
+    };
+    {
+        std::vector<std::jthread> Helpers;
+        for (size_t I = 1; I < std::min(size_t(std::max(Threads, 1)), Pieces); ++I) {
+            try {
+                Helpers.emplace_back(Work);
+            } catch (const std::system_error&) {
+                break; // no thread to be had: fewer do the work
+            }
+        }
+        Work();
+    }
+    if (Failure)
+        std::rethrow_exception(Failure);
 
+    // The zlib header libdeflate writes at this level, the pieces, and the
+    // Adler-32 of all the rows.
+    std::string Stream("\x78\x9C", 2);
+    size_t Size = Stream.size() + 4;
+    for (const std::string& Piece : Deflated)
+        Size += Piece.size();
+    Stream.reserve(Size);
+    for (const std::string& Piece : Deflated)
+        Stream += Piece;
+    const uint32_t Adler = libdeflate_adler32(1, Raw.get(), RawBytes);
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Stream.push_back(char(Adler >> Shift));
+    return Stream;
+}
+
+// Writes a Width x Height PNG of Channels bytes a pixel (3: RGB, 4: RGBA);
+// Filter fills one row's bytes after its filter-type byte, Sub-filtered, and
+// may be called from several threads at once.
+template <class TFilter>
+std::string WritePng(uint32_t Width, uint32_t Height, int Channels, const uint8_t* Key,
+                     TFilter Filter, int Threads) {
+    const std::string Deflated =
+        DeflateRows(Height, size_t(Width) * size_t(Channels) + 1, Filter, Threads);
+    const size_t Size = Deflated.size();
     std::string Bytes;
     Bytes.reserve(Size + Size / MaxChunkData * 12 + 128);
     Bytes.append("\x89PNG\r\n\x1a\n", 8);
@@ -76,14 +166,15 @@ std::string WritePng(uint32_t Width, uint32_t Height, int Channels, const uint8_
         PutChunk(Bytes, "tRNS", Colour, sizeof Colour);
     }
     for (size_t At = 0; At < Size; At += MaxChunkData)
-        PutChunk(Bytes, "IDAT", Deflated.get() + At, std::min(MaxChunkData, Size - At));
+        PutChunk(Bytes, "IDAT", reinterpret_cast<const uint8_t*>(Deflated.data()) + At,
+                 std::min(MaxChunkData, Size - At));
     PutChunk(Bytes, "IEND", nullptr, 0);
     return Bytes;
 }
 
 } // namespace
 
-std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent) {
+std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent, int Threads) {
     if (Bitmap.PixelFormat() != pf24bit || Bitmap.Empty())
         throw EInvalidGraphicOperation("PNG: the picture must be a non-empty 24-bit bitmap");
     CheckFormatSize("PNG", Bitmap.Width(), Bitmap.Height(), MaxPngSide);
@@ -94,31 +185,35 @@ std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent) 
     }
     const int32_t Width = Bitmap.Width();
     // Rows of blue, green, red become red, green, blue, each less the pixel before.
-    return WritePng(uint32_t(Width), uint32_t(Bitmap.Height()), 3, Transparent ? Key : nullptr,
-                    [&Bitmap, Width](int32_t Y, uint8_t* Out) {
-                        const uint8_t* Pixel = Bitmap.ScanLine(Y);
-                        Out[0] = Pixel[2], Out[1] = Pixel[1], Out[2] = Pixel[0];
-                        for (int32_t X = 1; X < Width; ++X) {
-                            const uint8_t* Before = Pixel + 3 * (X - 1);
-                            const uint8_t* Here = Before + 3;
-                            uint8_t* To = Out + 3 * X;
-                            To[0] = uint8_t(Here[2] - Before[2]);
-                            To[1] = uint8_t(Here[1] - Before[1]);
-                            To[2] = uint8_t(Here[0] - Before[0]);
-                        }
-                    });
+    return WritePng(
+        uint32_t(Width), uint32_t(Bitmap.Height()), 3, Transparent ? Key : nullptr,
+        [&Bitmap, Width](int32_t Y, uint8_t* Out) {
+            const uint8_t* Pixel = Bitmap.ScanLine(Y);
+            Out[0] = Pixel[2], Out[1] = Pixel[1], Out[2] = Pixel[0];
+            for (int32_t X = 1; X < Width; ++X) {
+                const uint8_t* Before = Pixel + 3 * (X - 1);
+                const uint8_t* Here = Before + 3;
+                uint8_t* To = Out + 3 * X;
+                To[0] = uint8_t(Here[2] - Before[2]);
+                To[1] = uint8_t(Here[1] - Before[1]);
+                To[2] = uint8_t(Here[0] - Before[0]);
+            }
+        },
+        Threads);
 }
 
-std::string EncodePng(const TRgbaImage& Image) {
+std::string EncodePng(const TRgbaImage& Image, int Threads) {
     if (Image.Empty())
         throw EInvalidGraphicOperation("PNG: the picture is empty");
     CheckFormatSize("PNG", Image.Width, Image.Height, MaxPngSide);
     const size_t RowBytes = size_t(Image.Width) * 4;
-    return WritePng(uint32_t(Image.Width), uint32_t(Image.Height), 4, nullptr,
-                    [&Image, RowBytes](int32_t Y, uint8_t* Out) {
-                        const uint8_t* Row = Image.Row(Y);
-                        std::copy_n(Row, 4, Out);
-                        for (size_t I = 4; I < RowBytes; ++I)
-                            Out[I] = uint8_t(Row[I] - Row[I - 4]);
-                    });
+    return WritePng(
+        uint32_t(Image.Width), uint32_t(Image.Height), 4, nullptr,
+        [&Image, RowBytes](int32_t Y, uint8_t* Out) {
+            const uint8_t* Row = Image.Row(Y);
+            std::copy_n(Row, 4, Out);
+            for (size_t I = 4; I < RowBytes; ++I)
+                Out[I] = uint8_t(Row[I] - Row[I - 4]);
+        },
+        Threads);
 }

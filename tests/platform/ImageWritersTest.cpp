@@ -128,6 +128,42 @@ TEST_F(Writers, PngPixelsAreTheSameThroughLibdeflateAndZlib) {
     }
 }
 
+// Image data of more than a megabyte is deflated in pieces joined into one
+// zlib stream: the same header, every row, the Adler-32 of all of them, and
+// the same bytes on any number of threads.
+TEST_F(Writers, PngPiecesDecodeAsOneStreamWhateverTheThreads) {
+    std::mt19937 Generator(5);
+    TBitmap Large;
+    Large.SetSize(1000, 800);
+    TRgbaImage Rgba(700, 500);
+    for (int32_t Y = 0; Y < 800; ++Y)
+        for (int32_t X = 0; X < 3000; ++X)
+            Large.ScanLine(Y)[X] = uint8_t(X / 90 == Y % 31 ? Generator() : Y);
+    for (int32_t Y = 0; Y < Rgba.Height; ++Y)
+        for (int32_t X = 0; X < Rgba.Width * 4; ++X)
+            Rgba.Row(Y)[X] = uint8_t(Generator() % 4 == 0 ? Generator() : X);
+    const std::pair<std::string, std::string> Pairs[] = {
+        {EncodePng(Large, std::nullopt, 1), EncodePngZlib(Large)},
+        {EncodePng(Rgba, 1), EncodePngZlib(Rgba)}};
+    for (const auto& [Ours, Zlib] : Pairs) {
+        const bool Alpha = &Ours == &Pairs[1].first;
+        EXPECT_EQ(Alpha ? EncodePng(Rgba, 3) : EncodePng(Large, std::nullopt, 2), Ours);
+        std::string Deflated;
+        for (const TChunk& Chunk : PngChunks(Ours))
+            if (Chunk.Type == "IDAT")
+                Deflated += Chunk.Data;
+        EXPECT_EQ(Deflated.substr(0, 2), std::string("\x78\x9C", 2));
+        const size_t Rows = Alpha ? 500 : 800, RowBytes = Alpha ? 1 + 700 * 4 : 1 + 1000 * 3;
+        std::vector<uint8_t> Raw(Rows * RowBytes);
+        uLongf RawSize = uLongf(Raw.size());
+        ASSERT_EQ(uncompress(Raw.data(), &RawSize, reinterpret_cast<const Bytef*>(Deflated.data()),
+                             uLong(Deflated.size())),
+                  Z_OK);
+        EXPECT_EQ(RawSize, Raw.size());
+        EXPECT_EQ(ReadBack(Ours, "png"), ReadBack(Zlib, "png"));
+    }
+}
+
 TEST_F(Writers, JpegIsBaselineAtFullQuality) {
     const std::string Jpeg = EncodeJpeg(Bitmap);
     EXPECT_EQ(Jpeg.substr(0, 2), "\xFF\xD8");
