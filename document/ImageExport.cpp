@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 UnicodeString ImageExtension(TImageFormat Format) {
     switch (Format) {
@@ -87,6 +89,13 @@ std::string EncodeImage(const TBitmap& Pixels, TImageFormat Format,
 
 namespace {
 
+// A picture saved on its own is encoded on every core.
+TEncodeOptions OneFile() {
+    TEncodeOptions Options;
+    Options.Threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    return Options;
+}
+
 // Writes what Encode gives; an encoder's failure is one to create the file.
 void WriteEncoded(const UnicodeString& FileName, const std::function<std::string()>& Encode) {
     std::string Bytes;
@@ -102,7 +111,7 @@ void WriteEncoded(const UnicodeString& FileName, const std::function<std::string
 
 void ExportImage(const TBitmap& Pixels, const UnicodeString& FileName, TImageFormat Format,
                  std::optional<TColor> Transparent) {
-    WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format, Transparent); });
+    WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format, Transparent, OneFile()); });
 }
 
 std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format,
@@ -122,7 +131,7 @@ std::string EncodeImage(const TRgbaImage& Pixels, TImageFormat Format,
 }
 
 void ExportImage(const TRgbaImage& Pixels, const UnicodeString& FileName, TImageFormat Format) {
-    WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format); });
+    WriteEncoded(FileName, [&] { return EncodeImage(Pixels, Format, OneFile()); });
 }
 
 std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format,
@@ -133,5 +142,5 @@ std::string EncodeImage(const TExportPicture& Picture, TImageFormat Format,
 
 void ExportImage(const TExportPicture& Picture, const UnicodeString& FileName,
                  TImageFormat Format) {
-    WriteEncoded(FileName, [&] { return EncodeImage(Picture, Format); });
+    WriteEncoded(FileName, [&] { return EncodeImage(Picture, Format, OneFile()); });
 }
