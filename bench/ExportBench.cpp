@@ -41,4 +41,22 @@ BENCHMARK(BM_ExportPng)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPngWithAlpha)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPngFitted)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
+// The drawing of bench/compare's banner (3000 x 600, shadow and gradient)
+// without its encoding: what the renderer does between reading the design
+// and deflating the picture.
+void BM_BannerDrawing(benchmark::State& State) {
+    TDesign Design = TDesign::Load(u"" TV_SOURCE_DIR "/bench/peers/preview.tvn");
+    Design.Text = u"Decorative Text Banner 2026";
+    Design.Size = 150;
+    TRenderSettings Settings;
+    Settings.Width = 3000;
+    Settings.Height = 600;
+    for (auto _ : State) {
+        TExportPicture Drawn;
+        DrawForExport(Design, nullptr, Settings, false, Drawn);
+        benchmark::DoNotOptimize(Drawn.Opaque.ScanLine(0));
+    }
+}
+BENCHMARK(BM_BannerDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/ImageWriters.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include "platform/DeflateJoin.h"
 
@@ -45,62 +46,77 @@ struct TCompressorDeleter {
     }
 };
 
+// One thread's compressor with room for a piece's rows and their deflated
+// bytes, used for every piece the thread takes.
+class TPieceDeflater {
+public:
+    TPieceDeflater(size_t RawBytes, bool Zlib)
+        : FCompressor(libdeflate_alloc_compressor(CompressionLevel)), FZlib(Zlib) {
+        if (!FCompressor)
+            throw EInvalidGraphicOperation("PNG: out of memory");
+        FBound = Zlib ? libdeflate_zlib_compress_bound(FCompressor.get(), RawBytes)
+                      : libdeflate_deflate_compress_bound(FCompressor.get(), RawBytes);
+        FRaw = std::make_unique_for_overwrite<uint8_t[]>(RawBytes);
+        FOut = std::make_unique_for_overwrite<uint8_t[]>(FBound);
+    }
+
+    uint8_t* Raw() const { return FRaw.get(); }
+
+    // The first Size bytes of Raw(), deflated.
+    std::string Deflate(size_t Size) const {
+        const size_t Written = FZlib ? libdeflate_zlib_compress(FCompressor.get(), FRaw.get(), Size,
+                                                                FOut.get(), FBound)
+                                     : libdeflate_deflate_compress(FCompressor.get(), FRaw.get(),
+                                                                   Size, FOut.get(), FBound);
+        if (Written == 0)
+            throw EInvalidGraphicOperation("PNG: the image data could not be compressed");
+        return std::string(reinterpret_cast<const char*>(FOut.get()), Written);
+    }
+
+private:
+    std::unique_ptr<libdeflate_compressor, TCompressorDeleter> FCompressor;
+    bool FZlib;
+    size_t FBound = 0;
+    std::unique_ptr<uint8_t[]> FRaw, FOut;
+};
+
 // The image data of Height rows as one zlib stream. Rows of more than a
 // piece's bytes are deflated in pieces of whole rows, on up to Threads
 // threads, and joined; how they are cut depends on the size alone, so the
-// bytes are the same whatever the number of threads.
+// bytes are the same whatever the number of threads. Only a piece's rows at
+// a time are held filtered, one piece a thread.
 template <class TFilter>
 std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Threads) {
-    const size_t RawBytes = RowBytes * Height;
-    const auto Raw = std::make_unique_for_overwrite<uint8_t[]>(RawBytes);
-    const auto FillRows = [&](uint32_t First, uint32_t End) {
+    const auto FillRows = [&](uint8_t* Raw, uint32_t First, uint32_t End) {
         for (uint32_t Y = First; Y < End; ++Y) {
-            uint8_t* Row = Raw.get() + size_t(Y) * RowBytes;
+            uint8_t* Row = Raw + size_t(Y - First) * RowBytes;
             Row[0] = 1; // Sub
             Filter(int32_t(Y), Row + 1);
         }
     };
-    const auto NewCompressor = [] {
-        std::unique_ptr<libdeflate_compressor, TCompressorDeleter> Compressor(
-            libdeflate_alloc_compressor(CompressionLevel));
-        if (!Compressor)
-            throw EInvalidGraphicOperation("PNG: out of memory");
-        return Compressor;
-    };
-    const auto Deflate = [](libdeflate_compressor* Compressor, const uint8_t* Data, size_t Size,
-                            bool Zlib) {
-        const size_t Bound = Zlib ? libdeflate_zlib_compress_bound(Compressor, Size)
-                                  : libdeflate_deflate_compress_bound(Compressor, Size);
-        std::string Out(Bound, '\0');
-        const size_t Written =
-            Zlib ? libdeflate_zlib_compress(Compressor, Data, Size, Out.data(), Bound)
-                 : libdeflate_deflate_compress(Compressor, Data, Size, Out.data(), Bound);
-        if (Written == 0)
-            throw EInvalidGraphicOperation("PNG: the image data could not be compressed");
-        Out.resize(Written);
-        return Out;
-    };
-
     const uint32_t RowsPerPiece = uint32_t(std::max<size_t>(1, PieceBytes / RowBytes));
     const size_t Pieces = (size_t(Height) + RowsPerPiece - 1) / RowsPerPiece;
     if (Pieces <= 1) {
-        FillRows(0, Height);
-        return Deflate(NewCompressor().get(), Raw.get(), RawBytes, true);
+        const TPieceDeflater Deflater(RowBytes * Height, true);
+        FillRows(Deflater.Raw(), 0, Height);
+        return Deflater.Deflate(RowBytes * Height);
     }
 
     std::vector<std::string> Deflated(Pieces);
+    std::vector<uLong> Adlers(Pieces);
     std::atomic<size_t> Next{0};
     std::mutex Lock;
     std::exception_ptr Failure;
     const auto Work = [&] {
         try {
-            const auto Compressor = NewCompressor();
+            const TPieceDeflater Deflater(RowBytes * RowsPerPiece, false);
             for (size_t Piece = Next++; Piece < Pieces; Piece = Next++) {
                 const uint32_t First = uint32_t(Piece) * RowsPerPiece;
                 const uint32_t End = std::min(Height, First + RowsPerPiece);
-                FillRows(First, End);
-                std::string Out = Deflate(Compressor.get(), Raw.get() + First * RowBytes,
-                                          (End - First) * RowBytes, false);
+                const size_t Size = (End - First) * RowBytes;
+                FillRows(Deflater.Raw(), First, End);
+                Adlers[Piece] = libdeflate_adler32(1, Deflater.Raw(), Size);
+                std::string Out = Deflater.Deflate(Size);
                 if (Piece + 1 < Pieces)
                     MakeJoinable(Out);
                 Deflated[Piece] = std::move(Out);
@@ -133,9 +149,14 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
     for (const std::string& Piece : Deflated)
         Size += Piece.size();
     Stream.reserve(Size);
-    for (const std::string& Piece : Deflated)
-        Stream += Piece;
-    const uint32_t Adler = libdeflate_adler32(1, Raw.get(), RawBytes);
+    uLong Adler = Adlers[0];
+    for (size_t Piece = 0; Piece < Pieces; ++Piece) {
+        Stream += Deflated[Piece];
+        if (Piece > 0) {
+            const size_t Rows = std::min<size_t>(RowsPerPiece, Height - Piece * RowsPerPiece);
+            Adler = adler32_combine(Adler, Adlers[Piece], z_off_t(Rows * RowBytes));
+        }
+    }
     for (int Shift = 24; Shift >= 0; Shift -= 8)
         Stream.push_back(char(Adler >> Shift));
     return Stream;
