@@ -67,6 +67,20 @@ void KeepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
+// Ends a run that started Qt. Every picture is written and synced by now, so
+// the process goes without taking Qt, its fonts and its threads down piece by
+// piece: the kernel frees it all at once. A sanitizer's build ends normally,
+// to check for leaks on the way.
+[[noreturn]] void EndRun(int Code) {
+#if defined(__SANITIZE_ADDRESS__)
+    std::exit(Code);
+#else
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(Code);
+#endif
+}
+
 // Qt's own notes (a missing runtime folder and the like) are no business of a
 // script's; the renderer reports its errors itself.
 void QuietQtNotes(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
@@ -107,7 +121,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral(TV_VERSION));
 
     if (!Options.Data.isEmpty())
-        return RunDataBatch(Options, Complain);
+        EndRun(RunDataBatch(Options, Complain));
 
     // Without designs, the window's start-up state.
     QStringList Designs = Options.Designs.isEmpty() ? QStringList{QString()} : Options.Designs;
@@ -150,7 +164,7 @@ int main(int argc, char* argv[]) {
         Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")
                      .arg(Items.size() - Done)
                      .arg(Items.size()));
-        return Interrupted;
+        EndRun(Interrupted);
     }
-    return Result;
+    EndRun(Result);
 }
