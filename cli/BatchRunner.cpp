@@ -156,6 +156,10 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             Ready.notify_all();
         }
     };
+    // While the workers draw, this thread makes what they staged durable and
+    // puts it in place a group at a time, so that little is left to sync and
+    // rename after the last picture: a sync for every eighth of the batch at most.
+    const size_t Group = std::clamp<size_t>(Items.size() / 8, 16, StagedAtMost);
     std::vector<std::jthread> Workers;
     Workers.reserve(Threads);
     for (size_t T = 0; T < Threads; ++T)
@@ -174,7 +178,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             Report(*Outcome.Failure);
         if (Progressed)
             Progressed();
-        if (Staging != nullptr && Staging->Pending() >= StagedAtMost)
+        if (Staging != nullptr && Staging->Pending() >= Group)
             CommitStaged(Staging, Items, Report);
     }
     Workers.clear(); // every picture staged before the last commit
