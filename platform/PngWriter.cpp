@@ -24,7 +24,8 @@ namespace {
 
 constexpr int CompressionLevel = 7;
 constexpr size_t MaxChunkData = 65535;
-// Image data beyond this many bytes is deflated in pieces of about this size.
+// Image data beyond this many bytes is deflated in pieces of at most about
+// this size.
 constexpr size_t PieceBytes = size_t(1) << 20;
 
 void PutBig32(std::string& Bytes, uint32_t Value) {
@@ -94,7 +95,10 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
             Filter(int32_t(Y), Row + 1);
         }
     };
-    const uint32_t RowsPerPiece = uint32_t(std::max<size_t>(1, PieceBytes / RowBytes));
+    // As many pieces as the size asks for, of rows shared out evenly, so that
+    // no thread is left with a short last piece while another deflates a whole one.
+    const size_t Wanted = (RowBytes * Height + PieceBytes - 1) / PieceBytes;
+    const uint32_t RowsPerPiece = uint32_t((Height + Wanted - 1) / Wanted);
     const size_t Pieces = (size_t(Height) + RowsPerPiece - 1) / RowsPerPiece;
     if (Pieces <= 1) {
         const TPieceDeflater Deflater(RowBytes * Height, true);
