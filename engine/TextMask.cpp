@@ -131,8 +131,12 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
     TCanvas& WorkCanvas = Work.Canvas();
     WorkCanvas.Font().SetLogFont(Font);
     WorkCanvas.Font().SetColor(clWhite);
-    if (!Cleared)
+    if (!Cleared) {
+        WorkCanvas.Brush().SetStyle(bsSolid);
         WorkCanvas.FillRect(Rect(0, 0, Work.Width(), Work.Height()));
+    }
+    // The raster is black all over: the text's own box needs no filling.
+    WorkCanvas.Brush().SetStyle(bsClear);
 
     int32_t X = Origin.X * FScale;
     int32_t Y = Origin.Y * FScale;
