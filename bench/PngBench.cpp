@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // The picture once, drawn as the renderer draws it.
@@ -56,6 +59,36 @@ void BM_PngLibdeflateAlpha(benchmark::State& State) {
 void BM_PngZlibAlpha(benchmark::State& State) {
     Encode<true>(State, true);
 }
+// The floor under any pass over the banner's pixels: reading every byte of
+// its rows once (a sum), and copying them to a buffer already in memory.
+void BM_BannerPixelsRead(benchmark::State& State) {
+    const TBitmap& Pixels = Drawn(true, false).Opaque;
+    const size_t RowBytes = size_t(Pixels.Width()) * 3;
+    for (auto _ : State) {
+        uint64_t Sum = 0;
+        for (int32_t Y = 0; Y < Pixels.Height(); ++Y) {
+            const uint8_t* Row = Pixels.ScanLine(Y);
+            for (size_t X = 0; X < RowBytes; ++X)
+                Sum += Row[X];
+        }
+        benchmark::DoNotOptimize(Sum);
+    }
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(RowBytes) * Pixels.Height());
+}
+void BM_BannerPixelsCopy(benchmark::State& State) {
+    const TBitmap& Pixels = Drawn(true, false).Opaque;
+    const size_t RowBytes = size_t(Pixels.Width()) * 3;
+    std::vector<uint8_t> Into(RowBytes * size_t(Pixels.Height()), 1);
+    for (auto _ : State) {
+        for (int32_t Y = 0; Y < Pixels.Height(); ++Y)
+            std::memcpy(Into.data() + size_t(Y) * RowBytes, Pixels.ScanLine(Y), RowBytes);
+        benchmark::ClobberMemory();
+    }
+    State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(RowBytes) * Pixels.Height());
+}
+BENCHMARK(BM_BannerPixelsRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BannerPixelsCopy)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_PngLibdeflate)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngLibdeflateTwoThreads)
     ->Args({1, 0})
