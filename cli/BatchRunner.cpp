@@ -8,10 +8,13 @@
 #include "platform/SaveFile.h"
 #include "platform/StagedWrites.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <latch>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -113,22 +116,8 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     if (Items.size() > 1)
         Staged.emplace();
     TStagedWrites* Staging = Staged ? &*Staged : nullptr;
-    if (Threads <= 1) {
-        size_t Done = 0;
-        for (const TBatchItem& Item : Items) {
-            if (Stop)
-                break;
-            if (const auto Failure = RenderOne(Item, Staging))
-                Report(*Failure);
-            ++Done;
-            if (Progressed)
-                Progressed();
-            if (Staging != nullptr && Staging->Pending() >= StagedAtMost)
-                CommitStaged(Staging, Items, Report);
-        }
-        CommitStaged(Staging, Items, Report);
-        return Done;
-    }
+    if (Threads == 0)
+        return 0;
 
     // Workers take the next item; the calling thread reports outcomes as
     // soon as every earlier one is known.
@@ -141,6 +130,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     std::mutex Lock;
     std::condition_variable Ready;
     std::atomic<size_t> Next{0};
+    std::latch Finished{ptrdiff_t(Threads)};
     const auto Work = [&] {
         for (size_t I = Next++; I < Items.size(); I = Next++) {
             TOutcome Outcome;
@@ -155,16 +145,23 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             }
             Ready.notify_all();
         }
+        Finished.count_down();
     };
+    // The workers are threads of Qt's global pool, a design's whole drawing
+    // on one of them: Qt hands the spans of a large fill to that pool's other
+    // threads unless the painting thread is one of its own, and the handing
+    // over and waiting cost more than the work it shared (100 previews on two
+    // jobs took a sixth longer).
+    QThreadPool& Pool = *QThreadPool::globalInstance();
+    if (Pool.maxThreadCount() < int(Threads))
+        Pool.setMaxThreadCount(int(Threads));
+    for (size_t T = 0; T < Threads; ++T)
+        Pool.start(Work);
+
     // While the workers draw, this thread makes what they staged durable and
     // puts it in place a group at a time, so that little is left to sync and
     // rename after the last picture: a sync for every eighth of the batch at most.
     const size_t Group = std::clamp<size_t>(Items.size() / 8, 16, StagedAtMost);
-    std::vector<std::jthread> Workers;
-    Workers.reserve(Threads);
-    for (size_t T = 0; T < Threads; ++T)
-        Workers.emplace_back(Work);
-
     size_t Done = 0;
     for (size_t I = 0; I < Items.size(); ++I) {
         std::unique_lock<std::mutex> Guard(Lock);
@@ -181,7 +178,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         if (Staging != nullptr && Staging->Pending() >= Group)
             CommitStaged(Staging, Items, Report);
     }
-    Workers.clear(); // every picture staged before the last commit
+    Finished.wait(); // every picture staged before the last commit
     CommitStaged(Staging, Items, Report);
     return Done;
 }
