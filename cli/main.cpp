@@ -69,16 +69,15 @@ void KeepFreedMemory() {
 
 // Ends a run that started Qt. Every picture is written and synced by now, so
 // the process goes without taking Qt, its fonts and its threads down piece by
-// piece: the kernel frees it all at once. A sanitizer's build ends normally,
-// to check for leaks on the way.
-[[noreturn]] void EndRun(int Code) {
-#if defined(__SANITIZE_ADDRESS__)
-    std::exit(Code);
-#else
+// piece: the kernel frees it all at once. A sanitizer's build returns the code
+// to end normally, Qt taken down, to check for leaks on the way.
+int EndRun(int Code) {
+#if !defined(__SANITIZE_ADDRESS__)
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(Code);
 #endif
+    return Code;
 }
 
 // Qt's own notes (a missing runtime folder and the like) are no business of a
@@ -121,7 +120,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral(TV_VERSION));
 
     if (!Options.Data.isEmpty())
-        EndRun(RunDataBatch(Options, Complain));
+        return EndRun(RunDataBatch(Options, Complain));
 
     // Without designs, the window's start-up state.
     QStringList Designs = Options.Designs.isEmpty() ? QStringList{QString()} : Options.Designs;
@@ -164,7 +163,7 @@ int main(int argc, char* argv[]) {
         Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")
                      .arg(Items.size() - Done)
                      .arg(Items.size()));
-        EndRun(Interrupted);
+        return EndRun(Interrupted);
     }
-    EndRun(Result);
+    return EndRun(Result);
 }
