@@ -6,10 +6,9 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QThread>
 
-#include <algorithm>
 #include <functional>
-#include <thread>
 
 UnicodeString ImageExtension(TImageFormat Format) {
     switch (Format) {
@@ -92,7 +91,7 @@ namespace {
 // A picture saved on its own is encoded on every core.
 TEncodeOptions OneFile() {
     TEncodeOptions Options;
-    Options.Threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    Options.Threads = QThread::idealThreadCount();
     return Options;
 }
 

@@ -229,11 +229,9 @@ void MakeJoinable(std::string& Piece) {
     Piece[Last.FinalBit / 8] = char(Piece[Last.FinalBit / 8] & ~(1 << (Last.FinalBit % 8)));
     // A stored block's header (not final, type 0) in three zero bits, zeros to
     // the byte's end, then its length 0 and the length's complement.
-    const size_t HeaderEnd = Last.EndBit + 3;
-    Piece.resize((HeaderEnd + 7) / 8, '\0');
     const size_t Byte = Last.EndBit / 8;
+    Piece.resize(Byte + 1);
     Piece[Byte] = char(Piece[Byte] & ((1 << (Last.EndBit % 8)) - 1));
-    for (size_t At = Byte + 1; At < Piece.size(); ++At)
-        Piece[At] = '\0';
+    Piece.resize((Last.EndBit + 3 + 7) / 8, '\0');
     Piece.append("\x00\x00\xFF\xFF", 4);
 }

@@ -1,15 +1,15 @@
-// PNG written by our own chunk writer, its image data deflated in one piece
-// by libdeflate: the same level, filter and chunk sizes as libpng with zlib
-// gave, the same pixels, in less time.
+// PNG written by our own chunk writer, its image data deflated by libdeflate
+// (a large picture's in pieces on several threads, joined into one stream):
+// the same level, filter and chunk sizes as libpng with zlib gave, the same
+// pixels, in less time.
 #include "platform/Bitmap.h"
+#include "platform/DeflateJoin.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatLimits.h"
 #include "platform/ImageWriters.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
-
-#include "platform/DeflateJoin.h"
 
 #include <algorithm>
 #include <atomic>
@@ -106,8 +106,12 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
         return Deflater.Deflate(RowBytes * Height);
     }
 
-    std::vector<std::string> Deflated(Pieces);
-    std::vector<uLong> Adlers(Pieces);
+    struct TPiece {
+        std::string Deflated;
+        uLong Adler = 0;
+        size_t Size = 0; // of its rows, filtered
+    };
+    std::vector<TPiece> Done(Pieces);
     std::atomic<size_t> Next{0};
     std::mutex Lock;
     std::exception_ptr Failure;
@@ -119,11 +123,12 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
                 const uint32_t End = std::min(Height, First + RowsPerPiece);
                 const size_t Size = (End - First) * RowBytes;
                 FillRows(Deflater.Raw(), First, End);
-                Adlers[Piece] = libdeflate_adler32(1, Deflater.Raw(), Size);
-                std::string Out = Deflater.Deflate(Size);
+                TPiece& Result = Done[Piece];
+                Result.Adler = libdeflate_adler32(1, Deflater.Raw(), Size);
+                Result.Size = Size;
+                Result.Deflated = Deflater.Deflate(Size);
                 if (Piece + 1 < Pieces)
-                    MakeJoinable(Out);
-                Deflated[Piece] = std::move(Out);
+                    MakeJoinable(Result.Deflated);
             }
         } catch (...) {
             const std::lock_guard Guard(Lock);
@@ -150,19 +155,16 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
     // Adler-32 of all the rows.
     std::string Stream("\x78\x9C", 2);
     size_t Size = Stream.size() + 4;
-    for (const std::string& Piece : Deflated)
-        Size += Piece.size();
+    for (const TPiece& Piece : Done)
+        Size += Piece.Deflated.size();
     Stream.reserve(Size);
-    uLong Adler = Adlers[0];
+    uLong Adler = Done[0].Adler;
     for (size_t Piece = 0; Piece < Pieces; ++Piece) {
-        Stream += Deflated[Piece];
-        if (Piece > 0) {
-            const size_t Rows = std::min<size_t>(RowsPerPiece, Height - Piece * RowsPerPiece);
-            Adler = adler32_combine(Adler, Adlers[Piece], z_off_t(Rows * RowBytes));
-        }
+        Stream += Done[Piece].Deflated;
+        if (Piece > 0)
+            Adler = adler32_combine(Adler, Done[Piece].Adler, z_off_t(Done[Piece].Size));
     }
-    for (int Shift = 24; Shift >= 0; Shift -= 8)
-        Stream.push_back(char(Adler >> Shift));
+    PutBig32(Stream, uint32_t(Adler));
     return Stream;
 }
 
