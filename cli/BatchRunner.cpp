@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -131,6 +132,14 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     std::condition_variable Ready;
     std::atomic<size_t> Next{0};
     std::latch Finished{ptrdiff_t(Threads)};
+    // Outcomes known and not yet taken by the calling thread. A worker wakes
+    // that thread for a failure, for the last outcome, and once WakeAfter
+    // have gathered, not for each: on a busy machine the thread woken takes
+    // the core of a worker, twice a picture. It also looks every Looks.
+    size_t Gathered = 0;
+    size_t Completed = 0;
+    constexpr size_t WakeAfter = 8;
+    constexpr std::chrono::milliseconds Looks{50};
     const auto Work = [&] {
         for (size_t I = Next++; I < Items.size(); I = Next++) {
             TOutcome Outcome;
@@ -139,11 +148,16 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             else
                 Outcome.Failure = RenderOne(Items[I], Staging);
             Outcome.Known = true;
+            bool Wake = false;
             {
                 const std::lock_guard<std::mutex> Guard(Lock);
+                ++Gathered;
+                ++Completed;
+                Wake = Outcome.Failure || Gathered >= WakeAfter || Completed == Items.size();
                 Outcomes[I] = std::move(Outcome);
             }
-            Ready.notify_all();
+            if (Wake)
+                Ready.notify_all();
         }
         Finished.count_down();
     };
@@ -165,8 +179,10 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     size_t Done = 0;
     for (size_t I = 0; I < Items.size(); ++I) {
         std::unique_lock<std::mutex> Guard(Lock);
-        Ready.wait(Guard, [&] { return Outcomes[I].Known; });
+        while (!Outcomes[I].Known)
+            Ready.wait_for(Guard, Looks);
         const TOutcome Outcome = std::move(Outcomes[I]);
+        --Gathered;
         Guard.unlock();
         if (Outcome.Skipped)
             continue;

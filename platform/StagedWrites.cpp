@@ -159,8 +159,17 @@ std::vector<TStagedWrites::TFailure> TStagedWrites::Commit() {
     std::vector<TFailure> Failures;
     for (TStaged& File : Staged) {
         int Error = FolderError[File.Folder];
-        if (Error == 0 && ::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
-            Error = errno;
+        if (Error == 0) {
+            // The file replaced is held open across the rename, so that its
+            // blocks are freed (and, on a disk mounted with discard, trimmed)
+            // when it is closed here rather than under the folder's lock,
+            // where every other thread creating a file in it would wait.
+            const int Replaced = ::open(File.Target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
+                Error = errno;
+            if (Replaced >= 0)
+                ::close(Replaced);
+        }
         if (Error == 0) {
             FreeSlot(File.Slot);
             File.Slot = -1;
