@@ -33,12 +33,14 @@ class TBatchRunner {
 public:
     explicit TBatchRunner(const TRenderOptions& Options) : FOptions(Options) {}
 
-    // Renders every item with at most Jobs threads (1: on the calling thread)
-    // and calls Report with each failure's message, in input order, and
-    // Progressed (when given) as each item's outcome is known, in input order. The
-    // pictures of a batch are written to temporaries and made durable
-    // together (TStagedWrites), up to 512 at a time and at the end; a picture
-    // that cannot be put in place is reported then. Stops
+    // Renders every item with at most Jobs threads of Qt's global pool and
+    // calls, on the calling thread, Report with each failure's message as soon
+    // as every earlier outcome is known, and Progressed (when given) for each
+    // outcome, in input order, a few at a time (at most 50 ms after it is
+    // known). The pictures of a batch are written to temporaries and made
+    // durable together (TStagedWrites), a group at a time (an eighth of the
+    // batch, 16 to 512) and at the end; a picture that cannot be put in place
+    // is reported then. Stops
     // taking new items once Stop is set; returns the number of items rendered
     // or failed.
     size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
