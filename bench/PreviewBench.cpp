@@ -5,7 +5,11 @@
 #include "document/DesignLabel.h"
 #include "document/PanelSurface.h"
 
+#include <QThreadPool>
+
 #include <benchmark/benchmark.h>
+
+#include <latch>
 
 namespace {
 
@@ -27,6 +31,31 @@ void BM_PreviewRebuildHigh(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_PreviewRebuildHigh)->Unit(benchmark::kMicrosecond);
+
+// The same rebuild handed to a thread of Qt's pool, this thread waiting.
+void BM_PreviewRebuildHighOnPool(benchmark::State& State) {
+    TPanelSurface Panel;
+    TEffectLabel Label;
+    Label.SetParent(&Panel);
+    SetUpPreviewLabel(Label);
+    Label.SetBounds(1, 1, 592, 163);
+    Label.Effect().SetQuality(aqHigh);
+    TTextEffect& Effect = Label.Effect().FontEffect();
+    Effect.Shadow().SetEnabled(true);
+    Effect.SetBlur(50);
+    Effect.Gradual().SetEnabled(true);
+    Label.PaintControl();
+    for (auto _ : State) {
+        std::latch Done{1};
+        QThreadPool::globalInstance()->start([&] {
+            Label.RequestRefresh();
+            Done.count_down();
+        });
+        Done.wait();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PreviewRebuildHighOnPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The start-up design with all four styles on, at their start-up values.
 void BM_PreviewRebuildAllStyles(benchmark::State& State) {
