@@ -13,9 +13,9 @@
 
 namespace {
 
-void BM_PreviewRebuildHigh(benchmark::State& State) {
-    TPanelSurface Panel;
-    TEffectLabel Label;
+// The preview at high quality with a blurred shadow and a gradient, ready
+// (its first rebuild done).
+void SetUpShadowedGradient(TPanelSurface& Panel, TEffectLabel& Label) {
     Label.SetParent(&Panel);
     SetUpPreviewLabel(Label);
     Label.SetBounds(1, 1, 592, 163);
@@ -24,7 +24,13 @@ void BM_PreviewRebuildHigh(benchmark::State& State) {
     Effect.Shadow().SetEnabled(true);
     Effect.SetBlur(50);
     Effect.Gradual().SetEnabled(true);
-    Label.PaintControl(); // ready, first rebuild
+    Label.PaintControl();
+}
+
+void BM_PreviewRebuildHigh(benchmark::State& State) {
+    TPanelSurface Panel;
+    TEffectLabel Label;
+    SetUpShadowedGradient(Panel, Label);
     for (auto _ : State) {
         Label.RequestRefresh();
         benchmark::ClobberMemory();
@@ -36,15 +42,7 @@ BENCHMARK(BM_PreviewRebuildHigh)->Unit(benchmark::kMicrosecond);
 void BM_PreviewRebuildHighOnPool(benchmark::State& State) {
     TPanelSurface Panel;
     TEffectLabel Label;
-    Label.SetParent(&Panel);
-    SetUpPreviewLabel(Label);
-    Label.SetBounds(1, 1, 592, 163);
-    Label.Effect().SetQuality(aqHigh);
-    TTextEffect& Effect = Label.Effect().FontEffect();
-    Effect.Shadow().SetEnabled(true);
-    Effect.SetBlur(50);
-    Effect.Gradual().SetEnabled(true);
-    Label.PaintControl();
+    SetUpShadowedGradient(Panel, Label);
     for (auto _ : State) {
         std::latch Done{1};
         QThreadPool::globalInstance()->start([&] {
