@@ -807,6 +807,22 @@ TEST_F(DataRendering, ShardsAndJobsGiveTheSameFilesAsOneRun) {
         EXPECT_EQ(Bytes("out/" + Name), Whole.value(Name)) << Name.toStdString();
 }
 
+// The window's export dialog counts these lines: one a row, in order, also
+// when the outcomes reach the reporting thread several at a time.
+TEST_F(DataRendering, ProgressCountsEveryRowOnceInOrder) {
+    QByteArray Table = "name\n";
+    for (int Row = 1; Row <= 20; ++Row)
+        Table += "Guest " + QByteArray::number(Row) + "\n";
+    Save("guests.csv", Table);
+    const TRun Run = Data({"--progress", "--jobs", "2"});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.ErrorLines.join('\n').toStdString();
+    QStringList Expected;
+    for (int Row = 1; Row <= 20; ++Row)
+        Expected << QStringLiteral("progress %1 20").arg(Row);
+    EXPECT_EQ(QString::fromUtf8(Run.Out).trimmed().split('\n'), Expected);
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files).size(), 20);
+}
+
 TEST_F(DataRendering, BadRowsFailAloneAndNothingIsWrittenOutsideTheFolder) {
     Save("guests.csv", "name,file\nAda,../escape\nBea,same\nCy,same\nDi\n\"Ed\",.hidden\n");
     const TRun Run = Data({"--name", "{file}"});
