@@ -16,7 +16,7 @@
 #include "document/ImageExport.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 #include "ui_MainForms.h"
 
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "engine/TextEngine.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/TextBlock.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextBlock.h"
 
 #include <benchmark/benchmark.h>
 

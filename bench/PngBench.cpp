@@ -4,7 +4,7 @@
 // opaque, 1 with alpha).
 #include "document/Design.h"
 #include "document/DesignRendering.h"
-#include "platform/ImageWriters.h"
+#include "platform/writers/ImageWriters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "document/Design.h"
 #include "engine/Random.h"
 #include "platform/Exceptions.h"
-#include "platform/SaveFile.h"
-#include "platform/StagedWrites.h"
+#include "platform/files/SaveFile.h"
+#include "platform/files/StagedWrites.h"
 
 #include <QThreadPool>
 

@@ -6,7 +6,7 @@
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
 #include "document/DesignLabel.h"
-#include "platform/QtFont.h"
+#include "platform/text/QtFont.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "document/DesignRendering.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "cli/Interruption.h"
 
-#include "platform/StagedWrites.h"
+#include "platform/files/StagedWrites.h"
 
 #include <csignal>
 #include <cstring>

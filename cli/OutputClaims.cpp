@@ -1,6 +1,6 @@
 #include "cli/OutputClaims.h"
 
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 
 #include "cli/StyleOverrides.h"
 #include "document/TextLines.h"
-#include "platform/IniFile.h"
-#include "platform/QtFont.h"
+#include "platform/files/IniFile.h"
+#include "platform/text/QtFont.h"
 
 #include <QHash>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "controls/EffectControl.h"
 #include "engine/EffectDrawer.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <utility>
 

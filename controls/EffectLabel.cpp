@@ -2,7 +2,7 @@
 
 #include "controls/TextPlacement.h"
 #include "platform/Canvas.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 TEffectLabel::TEffectLabel() {
     FBuffer.SetPixelFormat(pf24bit);

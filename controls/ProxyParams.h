@@ -3,7 +3,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
-#include "platform/Persistent.h"
+#include "platform/files/Persistent.h"
 
 class TEffectControl;
 

@@ -1,7 +1,7 @@
 #include "document/Design.h"
 
 #include "document/TextLines.h"
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 #include <algorithm>
 #include <string>

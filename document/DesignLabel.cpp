@@ -1,7 +1,7 @@
 #include "document/DesignLabel.h"
 
 #include "controls/EffectLabel.h"
-#include "platform/QtFont.h"
+#include "platform/text/QtFont.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
-#include "platform/Picture.h"
-#include "platform/PixelBudget.h"
+#include "platform/pictures/Picture.h"
+#include "platform/pictures/PixelBudget.h"
 
 #include <QImage>
 

@@ -7,7 +7,7 @@
 #include "document/ImageExport.h"
 #include "engine/Quality.h"
 #include "platform/Bitmap.h"
-#include "platform/RgbaImage.h"
+#include "platform/writers/RgbaImage.h"
 
 #include <functional>
 #include <optional>

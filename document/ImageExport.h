@@ -4,7 +4,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
-#include "platform/RgbaImage.h"
+#include "platform/writers/RgbaImage.h"
 #include "platform/Types.h"
 
 #include <optional>

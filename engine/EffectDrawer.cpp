@@ -8,7 +8,7 @@
 #include "engine/TextMask.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <algorithm>
 #include <cstdlib>

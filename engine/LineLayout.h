@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/NotifyObject.h"
-#include "platform/TextBlock.h"
+#include "platform/text/TextBlock.h"
 
 #include <cstdint>
 

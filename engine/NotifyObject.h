@@ -2,7 +2,7 @@
 // TEnabledObject, one that can be switched off and then stores changes silently.
 #pragma once
 
-#include "platform/Persistent.h"
+#include "platform/files/Persistent.h"
 
 #include <functional>
 

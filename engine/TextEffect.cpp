@@ -1,6 +1,6 @@
 #include "engine/TextEffect.h"
 
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 #include <utility>
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/Quality.h"
-#include "platform/Persistent.h"
+#include "platform/files/Persistent.h"
 #include "platform/RasterView.h"
-#include "platform/TextBlock.h"
+#include "platform/text/TextBlock.h"
 #include "platform/Types.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "engine/TextTexture.h"
 
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 // for gigabytes; refusing is fine.
 #include "document/DesignRendering.h"
 #include "platform/Exceptions.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <QGuiApplication>
 

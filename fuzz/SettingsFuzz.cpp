@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes as a settings file, decoded, read as a design
 // and written back. Nothing may crash, and what is written must read back.
 #include "document/Design.h"
-#include "platform/IniFile.h"
-#include "platform/TextEncoding.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/TextEncoding.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
-#include "platform/PixelBudget.h"
-#include "platform/QtImage.h"
+#include "platform/pictures/PixelBudget.h"
 
 #include <QImage>
 
@@ -13,6 +12,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+// How pixel formats map to Qt images.
+static QImage::Format ToQImageFormat(TPixelFormat Format) {
+    switch (Format) {
+    case pf8bit:
+        return QImage::Format_Grayscale8;
+    case pf24bit:
+        return QImage::Format_BGR888;
+    case pf32bit:
+        return QImage::Format_RGB32;
+    }
+    return QImage::Format_BGR888;
+}
 
 int32_t BytesPerPixel(TPixelFormat Format) {
     switch (Format) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Color.h"
-#include "platform/Persistent.h"
+#include "platform/files/Persistent.h"
 
 #include <cstdint>
 

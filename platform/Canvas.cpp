@@ -1,9 +1,9 @@
 #include "platform/Canvas.h"
 
 #include "platform/Graphic.h"
-#include "platform/QtFont.h"
-#include "platform/TextBlock.h"
-#include "platform/TextRuns.h"
+#include "platform/text/QtFont.h"
+#include "platform/text/TextBlock.h"
+#include "platform/text/TextRuns.h"
 
 #include <QFontMetrics>
 #include <QImage>

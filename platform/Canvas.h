@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Brush.h"
-#include "platform/Font.h"
+#include "platform/text/Font.h"
 #include "platform/RasterView.h"
 #include "platform/Types.h"
 

@@ -7,8 +7,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
-#include "platform/Font.h"
-#include "platform/Persistent.h"
+#include "platform/text/Font.h"
+#include "platform/files/Persistent.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // TGraphic: a picture's pixels (from a file, or a bitmap), and TIcon.
 #pragma once
 
-#include "platform/Persistent.h"
+#include "platform/files/Persistent.h"
 
 #include <cstdint>
 #include <functional>

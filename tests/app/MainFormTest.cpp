@@ -10,7 +10,7 @@
 #include "app/MainForms.h"
 #include "app/RecentFiles.h"
 #include "cli/DesignRenderer.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 #include "ui_MainForms.h"
 
 #include <QAction>

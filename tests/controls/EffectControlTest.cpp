@@ -1,7 +1,7 @@
 #include "ControlFixtures.h"
 
 #include "platform/Exceptions.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "controls/TextPlacement.h"
 #include "platform/Graphic.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 #include "document/Design.h"
 #include "platform/Exceptions.h"
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 #include <QDir>
 #include <QFile>

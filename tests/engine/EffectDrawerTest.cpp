@@ -6,7 +6,7 @@
 #include "engine/MaskBlender.h"
 #include "engine/Random.h"
 #include "platform/Graphic.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <QImage>
 

@@ -7,7 +7,7 @@
 #include "engine/EffectDrawer.h"
 #include "engine/Random.h"
 #include "platform/Graphic.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <QDir>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "engine/TextMask.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "platform/TextBlock.h"
+#include "platform/text/TextBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/TextEffect.h"
 #include "platform/Exceptions.h"
-#include "platform/Font.h"
-#include "platform/IniFile.h"
-#include "platform/Picture.h"
+#include "platform/text/Font.h"
+#include "platform/files/IniFile.h"
+#include "platform/pictures/Picture.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "platform/Canvas.h"
 #include "platform/Bitmap.h"
 #include "platform/Graphic.h"
-#include "platform/QtFont.h"
+#include "platform/text/QtFont.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,0 +1,183 @@
+#include "platform/files/StagedWrites.h"
+
+#include "platform/files/SaveFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The temporaries a signal handler removes: fixed slots, so that it reads
+// them without a lock or an allocation. 0 free, 1 taken, 2 naming a file.
+constexpr int Slots = 1024;
+constexpr size_t SlotPath = 1024;
+std::atomic<int> SlotState[Slots];
+char SlotPaths[Slots][SlotPath];
+
+// A free slot for a path of Length bytes, taken; -1 when there is none.
+int TakeSlot(size_t Length) {
+    if (Length >= SlotPath)
+        return -1;
+    for (int Slot = 0; Slot < Slots; ++Slot) {
+        int Free = 0;
+        if (SlotState[Slot].compare_exchange_strong(Free, 1))
+            return Slot;
+    }
+    return -1;
+}
+
+void NameSlot(int Slot, const std::string& Path) {
+    std::memcpy(SlotPaths[Slot], Path.c_str(), Path.size() + 1);
+    SlotState[Slot].store(2);
+}
+
+void FreeSlot(int Slot) {
+    if (Slot >= 0)
+        SlotState[Slot].store(0);
+}
+
+// The mode a new file gets: 0666 less the process's umask, read once.
+mode_t NewFileMode() {
+    static const mode_t Mode = [] {
+        const mode_t Mask = ::umask(0);
+        ::umask(Mask);
+        return mode_t(0666 & ~Mask);
+    }();
+    return Mode;
+}
+
+} // namespace
+
+void RemoveStagedFiles() {
+    for (int Slot = 0; Slot < Slots; ++Slot)
+        if (SlotState[Slot].load() == 2)
+            ::unlink(SlotPaths[Slot]);
+}
+
+TStagedWrites::~TStagedWrites() {
+    for (TStaged& Staged : FStaged)
+        Discard(Staged);
+}
+
+size_t TStagedWrites::Pending() const {
+    const std::lock_guard<std::mutex> Guard(FLock);
+    return FStaged.size();
+}
+
+void TStagedWrites::Discard(TStaged& Staged) {
+    if (!Staged.Temporary.empty())
+        ::unlink(Staged.Temporary.c_str());
+    FreeSlot(Staged.Slot);
+    Staged.Temporary.clear();
+    Staged.Slot = -1;
+}
+
+void TStagedWrites::Stage(const UnicodeString& FileName, std::string_view Bytes) {
+    const TCheckedTarget Checked = CheckWriteTarget(FileName);
+    const size_t Slash = Checked.Path.rfind('/');
+    std::string Pattern = Checked.Folder + "/." + Checked.Path.substr(Slash + 1) + ".XXXXXX";
+    const int Slot = TakeSlot(Pattern.size()); // the name mkstemp makes is as long
+    if (Slot < 0) {
+        WriteFileAtomically(FileName, Bytes);
+        return;
+    }
+    TStaged Staged;
+    Staged.FileName = FileName;
+    Staged.Target = Checked.Path;
+    Staged.Folder = Checked.Folder;
+    Staged.Slot = Slot;
+    struct TDiscard {
+        TStagedWrites& Writes;
+        TStaged& Staged;
+        bool Armed = true;
+        ~TDiscard() {
+            if (Armed)
+                Writes.Discard(Staged);
+        }
+    } Guard{*this, Staged};
+
+    const int Handle = ::mkostemp(Pattern.data(), O_CLOEXEC);
+    if (Handle < 0)
+        FailCreate(FileName, errno);
+    NameSlot(Slot, Pattern);
+    Staged.Temporary = Pattern;
+    struct TClose {
+        int Handle;
+        ~TClose() {
+            if (Handle >= 0)
+                ::close(Handle);
+        }
+    } Close{Handle};
+    if (Checked.Existed)
+        KeepOwnerAndMode(Handle, Checked.Old);
+    else
+        (void)!::fchmod(Handle, NewFileMode());
+    try {
+        WriteAll(Handle, Bytes);
+    } catch (const std::system_error& Failure) {
+        FailWrite(FileName, Failure.code().value());
+    }
+    Close.Handle = -1;
+    if (::close(Handle) != 0)
+        FailWrite(FileName, errno);
+    Guard.Armed = false;
+    const std::lock_guard<std::mutex> Lock(FLock);
+    FStaged.push_back(std::move(Staged));
+}
+
+std::vector<TStagedWrites::TFailure> TStagedWrites::Commit() {
+    std::vector<TStaged> Staged;
+    {
+        const std::lock_guard<std::mutex> Guard(FLock);
+        Staged.swap(FStaged);
+    }
+    // One sync of each file system the temporaries lie on; a folder that
+    // cannot be opened fails its own files.
+    std::map<dev_t, int> DeviceError;
+    std::map<std::string, int> FolderError;
+    for (const TStaged& File : Staged) {
+        if (FolderError.count(File.Folder) != 0)
+            continue;
+        const int Folder = ::open(File.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat Status {};
+        int Error = Folder < 0 || ::fstat(Folder, &Status) != 0 ? errno : 0;
+        if (Error == 0) {
+            if (DeviceError.count(Status.st_dev) == 0)
+                DeviceError[Status.st_dev] = ::syncfs(Folder) == 0 ? 0 : errno;
+            Error = DeviceError[Status.st_dev];
+        }
+        if (Folder >= 0)
+            ::close(Folder);
+        FolderError[File.Folder] = Error;
+    }
+    std::vector<TFailure> Failures;
+    for (TStaged& File : Staged) {
+        int Error = FolderError[File.Folder];
+        if (Error == 0) {
+            // The file replaced is held open across the rename, so that its
+            // blocks are freed (and, on a disk mounted with discard, trimmed)
+            // when it is closed here rather than under the folder's lock,
+            // where every other thread creating a file in it would wait.
+            const int Replaced = ::open(File.Target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
+                Error = errno;
+            if (Replaced >= 0)
+                ::close(Replaced);
+        }
+        if (Error == 0) {
+            FreeSlot(File.Slot);
+            File.Slot = -1;
+            File.Temporary.clear();
+            continue;
+        }
+        Failures.push_back(TFailure{File.FileName, WriteFailureText(File.FileName, Error)});
+        Discard(File);
+    }
+    return Failures;
+}
