@@ -1,6 +1,11 @@
 #include "app/FontChoice.h"
 
+#include <QFontInfo>
 #include <QStringList>
+
+QString InstalledFamily(const QString& Family) {
+    return QFontInfo(QFont(Family)).family();
+}
 
 QString UnkeptFontStyle(const QFont& Font) {
     // The style name's words that bold and italic do not account for.

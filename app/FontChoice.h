@@ -7,6 +7,10 @@
 #include <QFont>
 #include <QString>
 
+// The installed family a design's font is drawn with, which the font
+// dialog's list holds ("Arial" is drawn with Liberation Sans).
+QString InstalledFamily(const QString& Family);
+
 // The style of Font a design cannot hold ("Condensed", "Light"); empty when
 // it holds all of it.
 QString UnkeptFontStyle(const QFont& Font);

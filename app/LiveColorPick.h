@@ -10,8 +10,9 @@
 
 class QWidget;
 
-// Shows the colour dialog at Initial and calls Show with each colour picked
+// Shows the colour dialog at Initial, where it hides none of Keep (the
+// preview) when the screen has room, and calls Show with each colour picked
 // in it. Returns the colour chosen, or nothing when the dialog is cancelled;
 // the caller then shows Initial again.
-std::optional<QColor> PickColorLive(QWidget* Parent, const QColor& Initial,
+std::optional<QColor> PickColorLive(QWidget* Parent, const QWidget* Keep, const QColor& Initial,
                                     const std::function<void(const QColor&)>& Show);

@@ -5,11 +5,14 @@
 #include "app/ColorSwatch.h"
 #include "app/DataExportDialog.h"
 #include "app/DesignDocument.h"
+#include "app/DialogStart.h"
+#include "app/EditKeys.h"
 #include "app/LabelHost.h"
 #include "app/MainForms.h"
 #include "app/TextLinesEdit.h"
 #include "app/TypingCoalescer.h"
 #include "app/WindowStatus.h"
+#include "document/TextLines.h"
 #include "platform/Bitmap.h"
 #include "ui_MainForms.h"
 
@@ -33,7 +36,6 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -115,6 +117,12 @@ void TMainForm::CreateCommands() {
     Margins.setBottom(0);
     FUi->FormLayout->setContentsMargins(Margins);
     FUi->FormLayout->addWidget(FStatus);
+    connect(FUi->TextEdit, &TTextLinesEdit::LineLimitReached, FStatus, [this](bool Joined) {
+        FStatus->Say(Joined ? tr("A design holds at most %1 lines: the lines past the last "
+                                 "were joined to it")
+                                  .arg(MaxTextLines)
+                            : tr("A design holds at most %1 lines").arg(MaxTextLines));
+    });
     FTyping = new TTypingCoalescer(
         FUi->TextEdit, [this] { UpdatePreview(FUi->TextEdit); }, this);
     FDocument->Settle = [this] { FTyping->Flush(); };
@@ -192,7 +200,8 @@ void TMainForm::CreateCommands() {
           std::tuple{"Redo", Undo.createRedoAction(this, tr("&Redo")), QKeySequence::Redo,
                      "edit-redo"}}) {
         Command->setObjectName(QLatin1String(Name) + QStringLiteral("Action"));
-        Command->setShortcuts(Key);
+        Command->setShortcuts(Key == QKeySequence::Redo ? RedoKeys()
+                                                        : QKeySequence::keyBindings(Key));
         Command->setIcon(QIcon::fromTheme(QLatin1String(Icon)));
         Edit->addAction(Command);
     }
@@ -211,9 +220,9 @@ void TMainForm::CreateCommands() {
             &QAction::triggered, this, [this] {
                 QMessageBox::about(
                     this, tr("About Tessavane"),
-                    tr("<h3>Tessavane %1</h3><p>Composes decorative text images: one line of "
-                       "text, a font and any mix of effects and styles, exported as PNG, GIF, "
-                       "JPEG, BMP or WebP.</p>")
+                    tr("<h3>Tessavane %1</h3><p>Composes decorative text images: up to twenty "
+                       "lines of text, a font and any mix of effects and styles, exported as "
+                       "PNG, GIF, JPEG, BMP or WebP.</p>")
                         .arg(QCoreApplication::applicationVersion()));
             });
 }
@@ -332,17 +341,17 @@ void TMainForm::DescribeControls() {
             "a picture here")},
         {Ui.Image, tr("Picture"), QString()},
         {Ui.TextureComboBox, tr("Texture Style"),
-         tr("How the picture fills the text: Normal, Tile, Stretched or Center")},
-        {Ui.TextColorShape, tr("Text Color"), tr("The colour of the text: click or press Space")},
-        {Ui.BackgroundColorShape, tr("Background Color"),
+         tr("How the picture fills the text: Normal, Tile, Stretched or Centre")},
+        {Ui.TextColorShape, tr("Text Colour"), tr("The colour of the text: click or press Space")},
+        {Ui.BackgroundColorShape, tr("Background Colour"),
          tr("The colour behind the text: click or press Space")},
         {Ui.TransparentCheckBox, tr("Transparent"), tr("No background colour behind the text")},
         {Ui.GradualCheckBox, tr("Gradual"), tr("Fill the letters with a two-colour gradient")},
-        {Ui.StartColorShape, tr("Start Color"), tr("The gradient's first colour")},
-        {Ui.EndColorShape, tr("End Color"), tr("The gradient's last colour")},
+        {Ui.StartColorShape, tr("Start Colour"), tr("The gradient's first colour")},
+        {Ui.EndColorShape, tr("End Colour"), tr("The gradient's last colour")},
         {Ui.GradualComboBox, tr("Gradual Layout"), tr("The direction of the gradient")},
         {Ui.ShadowCheckBox, tr("Shadow"), tr("Draw a soft shadow under the text")},
-        {Ui.ShadowColorShape, tr("Shadow Color"), tr("The colour of the shadow")},
+        {Ui.ShadowColorShape, tr("Shadow Colour"), tr("The colour of the shadow")},
         {Ui.ShadowBlurSpinEdit, tr("Shadow Blur"), tr("Softness of the shadow, 0 to 100")},
         {Ui.ShadowAlphaSpinEdit, tr("Shadow Alpha"), tr("Opacity of the shadow, 0 to 100")},
         {Ui.OffsetXSpinEdit, tr("Offset X"), tr("Shadow offset to the right, -20 to 20 pixels")},
@@ -384,12 +393,9 @@ void TMainForm::UpdateTitle() {
     setWindowModified(FDocument->IsModified());
 }
 
-QString TMainForm::StartFolder(const QString& Kind, const QString& Current) const {
-    if (!Current.isEmpty())
-        return Current;
-    const QString Last = FRecent.LastFolder(Kind);
-    return !Last.isEmpty() ? Last
-                           : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+QString TMainForm::StartFolder(const QString& Kind, const QString& Current,
+                               const QString& Name) const {
+    return DialogStart(Current, FRecent.LastFolder(Kind), Name);
 }
 
 void TMainForm::FillRecentMenu() {
@@ -444,10 +450,10 @@ bool TMainForm::Save() {
 }
 
 bool TMainForm::SaveAs() {
-    const QString Start = FDocument->FileName().isEmpty()
-                              ? StartFolder(QStringLiteral("design"), QString())
-                              : FDocument->FileName();
-    QFileDialog Dialog(this, tr("Save Design"), Start, DesignFilter);
+    QFileDialog Dialog(this, tr("Save Design"),
+                       StartFolder(QStringLiteral("design"), FDocument->FileName(),
+                                   FDocument->DisplayName() + QStringLiteral(".tvn")),
+                       DesignFilter);
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setDefaultSuffix(QStringLiteral("tvn"));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())

@@ -3,8 +3,10 @@
 #include "app/ColorSwatch.h"
 #include "app/DesignDocument.h"
 #include "app/DisplayColor.h"
+#include "app/EditKeys.h"
 #include "app/FontChoice.h"
 #include "app/FontListDelegate.h"
+#include "app/ImageFileChoice.h"
 #include "app/LabelHost.h"
 #include "app/LiveColorPick.h"
 #include "app/StylesPanel.h"
@@ -30,7 +32,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,9 +100,6 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
     connect(Ui.SaveButton, &QPushButton::clicked, this, &TMainForm::SaveButtonClick);
     connect(Ui.LoadButton, &QPushButton::clicked, this, &TMainForm::LoadButtonClick);
     connect(Ui.SaveasButton, &QPushButton::clicked, this, &TMainForm::SaveasButtonClick);
-    // Esc clicks the first of the window's cancel buttons.
-    auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(Escape, &QShortcut::activated, Ui.LoadButton, &QPushButton::click);
 
     // The design's own undo takes Ctrl+Z wherever the focus is: the text
     // edit's and the spin boxes' small undo give way to it.
@@ -372,9 +370,9 @@ void TMainForm::TextColorShapeMouseDown(TColorSwatch* Swatch, Qt::MouseButton Bu
         const QScopedValueRollback<bool> Live(FShowing, true);
         ApplySwatchColor(Swatch, Color);
     };
-    const auto Chosen = PickColorLive(this, ToDisplayColor(Before), [&](const QColor& Color) {
-        Silently(FromDisplayColor(Color));
-    });
+    const auto Chosen =
+        PickColorLive(this, FHost, ToDisplayColor(Before),
+                      [&](const QColor& Color) { Silently(FromDisplayColor(Color)); });
     if (Chosen)
         ApplySwatchColor(Swatch, FromDisplayColor(*Chosen));
     else
@@ -388,7 +386,7 @@ void TMainForm::ApplySwatchColor(TColorSwatch* Swatch, TColor Color) {
 
 void TMainForm::FontButtonClick() {
     const Ui::TMainForm& Ui = *FUi;
-    QFont Initial(Ui.FontCombox->currentText());
+    QFont Initial(InstalledFamily(Ui.FontCombox->currentText()));
     Initial.setPointSize(std::max(1, Ui.SizeSpinEdit->value()));
     Initial.setBold(Ui.BoldCheckBox->isChecked());
     Initial.setItalic(Ui.ItalicCheckBox->isChecked());
@@ -467,11 +465,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         }
     }
-    // Left unclaimed by the edits, Ctrl+Z and Ctrl+Shift+Z reach the
-    // window's Undo and Redo.
+    // Left unclaimed by the edits, the undo and redo keys reach the window's
+    // Undo and Redo.
     if (Event->type() == QEvent::ShortcutOverride) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        if (Key->matches(QKeySequence::Undo) || Key->matches(QKeySequence::Redo)) {
+        if (IsUndoOrRedoKey(*static_cast<QKeyEvent*>(Event))) {
             Event->ignore();
             return true;
         }
@@ -647,8 +644,7 @@ bool TMainForm::LoadDesign(const QString& FileName, bool AsCopy) {
 
 std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterIndex,
                                             const TExportChoice& Choice) {
-    const auto Format = TImageFormat(std::clamp(FilterIndex, 1, 5) - 1);
-    const UnicodeString Name = MatchExtension(FileName.toStdU16String(), Format);
+    const auto [Format, Name] = ChooseImageFile(FileName, FilterIndex);
     const bool Alpha = FUi->TransparentCheckBox->isChecked() && KeepsAlpha(Format);
     try {
         if (Choice.Sizing == TExportChoice::esPreview && Choice.Scale == 1) {
@@ -706,8 +702,10 @@ void TMainForm::SaveasButtonClick() {
     if (!AskExportChoice(Choice))
         return;
     ExportChoice = Choice;
+    const TImageStart Start =
+        ImageStart(FDocument->FileName(), FImageFileName, FDocument->DisplayName(), FImageFilter);
     QFileDialog Dialog(this, tr("Save as Image"),
-                       StartFolder(QStringLiteral("export"), FImageFileName),
+                       StartFolder(QStringLiteral("export"), Start.Current, Start.Name),
                        ImageFilters.join(QStringLiteral(";;")));
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.selectNameFilter(ImageFilters.value(FImageFilter - 1));

@@ -158,8 +158,10 @@ private:
     void UpdateTitle();
     void FillRecentMenu();
     void OpenRecent(const QString& FileName);
-    // A dialog's starting folder: the design's own, else the kind's last one.
-    QString StartFolder(const QString& Kind, const QString& Current) const;
+    // Where a dialog opens: on Current, else in the kind's last folder (or
+    // the documents folder), on Name.
+    QString StartFolder(const QString& Kind, const QString& Current,
+                        const QString& Name = {}) const;
     // How the preview is drawn outside the label: its size and quality, at a scale.
     TRenderSettings PreviewSettings(int Scale) const;
     // The texture picture shown, or null.

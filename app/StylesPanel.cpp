@@ -1,6 +1,7 @@
 #include "app/StylesPanel.h"
 
 #include "app/ColorSwatch.h"
+#include "app/TabMark.h"
 #include "document/Design.h"
 
 #include <algorithm>
@@ -49,11 +50,8 @@ public:
         auto* Box = new QCheckBox(Text);
         Describe(Box, Name, Text, Tip);
         // The tab of a style that is on says so, seen from any tab.
-        QObject::connect(
-            Box, &QCheckBox::toggled, FTabs,
-            [Tabs = FTabs, Index = FTabIndex, Title = FTabs->tabText(FTabIndex)](bool On) {
-                Tabs->setTabText(Index, On ? Title + QStringLiteral(" \u2713") : Title);
-            });
+        QObject::connect(Box, &QCheckBox::toggled, FTabs,
+                         [Tabs = FTabs, Index = FTabIndex](bool On) { MarkTab(*Tabs, Index, On); });
         FGrid->addWidget(Box, FRow++, 0, 1, 3);
         QObject::connect(Box, &QCheckBox::toggled, &FPanel,
                          [Panel = &FPanel, Box] { emit Panel->Changed(Box); });
@@ -193,8 +191,8 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
         TPageBuilder Rows = Page(tr("&1 Stroke"));
         Rows.Switch(&TDesign::Stroke, QStringLiteral("StrokeCheckBox"), tr("Stroke"),
                     tr("Draw a band of colour along the letters' edge"));
-        Rows.Colour(&TDesign::StrokeColor, QStringLiteral("StrokeColorShape"), tr("Color:"),
-                    tr("Stroke Color"), tr("The stroke's colour: click or press Space"));
+        Rows.Colour(&TDesign::StrokeColor, QStringLiteral("StrokeColorShape"), tr("Colour:"),
+                    tr("Stroke Colour"), tr("The stroke's colour: click or press Space"));
         Rows.Number(&TDesign::StrokeWidth, QStringLiteral("StrokeWidthSpinEdit"), tr("Width:"),
                     tr("Stroke Width"), 1, 64, Px, tr("The band's width, 1 to 64 pixels"));
         Rows.Choice(&TDesign::StrokePosition, QStringLiteral("StrokePositionComboBox"),
@@ -208,8 +206,8 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
         TPageBuilder Rows = Page(tr("&2 Glow"));
         Rows.Switch(&TDesign::Glow, QStringLiteral("GlowCheckBox"), tr("Outer glow"),
                     tr("Draw a soft glow around the letters"));
-        Rows.Colour(&TDesign::GlowColor, QStringLiteral("GlowColorShape"), tr("Color:"),
-                    tr("Glow Color"), tr("The glow's colour: click or press Space"));
+        Rows.Colour(&TDesign::GlowColor, QStringLiteral("GlowColorShape"), tr("Colour:"),
+                    tr("Glow Colour"), tr("The glow's colour: click or press Space"));
         Rows.Number(&TDesign::GlowSize, QStringLiteral("GlowSizeSpinEdit"), tr("Size:"),
                     tr("Glow Size"), 0, 100, Px,
                     tr("How far the glow reaches from the letters, 0 to 100 pixels"));
@@ -225,7 +223,7 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
                     tr("Inner shadow"),
                     tr("Shade the letters inside, as if cut out of the background"));
         Rows.Colour(&TDesign::InnerShadowColor, QStringLiteral("InnerShadowColorShape"),
-                    tr("Color:"), tr("Inner Shadow Color"),
+                    tr("Colour:"), tr("Inner Shadow Colour"),
                     tr("The inner shadow's colour: click or press Space"));
         Rows.Number(&TDesign::InnerShadowSize, QStringLiteral("InnerShadowSizeSpinEdit"),
                     tr("Size:"), tr("Inner Shadow Size"), 0, 100, Px,
@@ -260,13 +258,13 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
                     tr("Altitude:"), tr("Bevel Altitude"), 0, 90, Degrees,
                     tr("How high the light stands, 0 (grazing) to 90 degrees (straight above)"));
         Rows.Colour(&TDesign::HighlightColor, QStringLiteral("HighlightColorShape"),
-                    tr("Highlight:"), tr("Highlight Color"),
+                    tr("Highlight:"), tr("Highlight Colour"),
                     tr("The colour of the lit edges: click or press Space"));
         Rows.Number(&TDesign::HighlightAlpha, QStringLiteral("HighlightAlphaSpinEdit"),
                     tr("Highlight alpha:"), tr("Highlight Alpha"), 0, 100, Percent,
                     tr("Opacity of the highlight, 0 to 100"));
         Rows.Colour(&TDesign::ShadeColor, QStringLiteral("ShadeColorShape"), tr("Shade:"),
-                    tr("Shade Color"),
+                    tr("Shade Colour"),
                     tr("The colour of the edges facing away: click or press Space"));
         Rows.Number(&TDesign::ShadeAlpha, QStringLiteral("ShadeAlphaSpinEdit"), tr("Shade alpha:"),
                     tr("Shade Alpha"), 0, 100, Percent, tr("Opacity of the shade, 0 to 100"));
@@ -288,16 +286,7 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
                     tr("Bend the lines on an arc spanning this angle: positive bulges up, "
                        "negative down, 0 keeps them straight"));
     }
-    // Room for every tab's check mark from the start, so that switching a
-    // style on never narrows the form and its preview.
-    QStringList Titles;
-    for (int Index = 0; Index < FTabs->count(); ++Index) {
-        Titles << FTabs->tabText(Index);
-        FTabs->setTabText(Index, Titles.back() + QStringLiteral(" \u2713"));
-    }
-    FTabs->setMinimumWidth(FTabs->minimumSizeHint().width());
-    for (int Index = 0; Index < FTabs->count(); ++Index)
-        FTabs->setTabText(Index, Titles[Index]);
+    ReserveTabMarks(*FTabs);
     Show(TDesign{});
     FTabs->tabBar()->installEventFilter(this);
 }

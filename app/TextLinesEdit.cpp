@@ -31,7 +31,7 @@ TTextLinesEdit::TTextLinesEdit(QWidget* Parent) : QPlainTextEdit(Parent) {
     connect(this, &QPlainTextEdit::textChanged, this, &TTextLinesEdit::Tidy);
 }
 
-QString TTextLinesEdit::Normalized(const QString& Text, int Lines, int* Cursor) {
+QString TTextLinesEdit::Normalized(const QString& Text, int Lines, int* Cursor, bool* Joined) {
     QString Result;
     Result.reserve(Text.size());
     const int At = Cursor != nullptr ? *Cursor : 0;
@@ -53,6 +53,8 @@ QString TTextLinesEdit::Normalized(const QString& Text, int Lines, int* Cursor) 
     }
     if (Cursor != nullptr)
         *Cursor = At - Dropped;
+    if (Joined != nullptr)
+        *Joined = Breaks >= Lines;
     return Result;
 }
 
@@ -79,7 +81,8 @@ void TTextLinesEdit::Tidy() {
         return;
     const QString Text = text();
     int Cursor = cursorPosition();
-    const QString Tidy = Normalized(Text, int(MaxTextLines), &Cursor);
+    bool Joined = false;
+    const QString Tidy = Normalized(Text, int(MaxTextLines), &Cursor, &Joined);
     if (Tidy == Text)
         return;
     FTidying = true;
@@ -89,6 +92,8 @@ void TTextLinesEdit::Tidy() {
     Edit.setPosition(std::min<int>(Cursor, int(Tidy.size())));
     setTextCursor(Edit);
     FTidying = false;
+    if (Joined)
+        emit LineLimitReached(true);
 }
 
 void TTextLinesEdit::keyPressEvent(QKeyEvent* Event) {
@@ -97,6 +102,8 @@ void TTextLinesEdit::keyPressEvent(QKeyEvent* Event) {
         // One kind of break, and none past the last line a design holds.
         if (document()->blockCount() < int(MaxTextLines))
             textCursor().insertText(QStringLiteral("\n"));
+        else
+            emit LineLimitReached(false);
         Event->accept();
         ensureCursorVisible();
         return;

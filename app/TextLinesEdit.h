@@ -3,7 +3,8 @@
 // their lines, whatever their kind (CR LF, CR, LF, the Unicode separators), and
 // the breaks past the twentieth line become blanks, so nothing typed is lost
 // and what the edit shows, what the preview draws and what a save stores are
-// one text. Tab moves on to the next control.
+// one text. Reaching the limit is announced, so the window can say why Enter
+// did nothing. Tab moves on to the next control.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -21,11 +22,18 @@ public:
 
     // Text with its line breaks as line feeds, at most Lines lines: the
     // breaks past that become blanks. Other control characters become blanks
-    // too. Cursor, if given, follows the characters it stood after.
-    static QString Normalized(const QString& Text, int Lines, int* Cursor = nullptr);
+    // too. Cursor, if given, follows the characters it stood after; Joined,
+    // if given, says whether breaks past the limit became blanks.
+    static QString Normalized(const QString& Text, int Lines, int* Cursor = nullptr,
+                              bool* Joined = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+signals:
+    // The design's last line was reached: Enter was pressed on it (Joined
+    // false), or more lines arrived and those past it were joined to it.
+    void LineLimitReached(bool Joined);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;

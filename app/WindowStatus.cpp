@@ -3,14 +3,17 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 TWindowStatus::TWindowStatus(QWidget* Preview, QWidget* Parent)
     : QStatusBar(Parent), FPreview(Preview), FSize(new QLabel(this)) {
     setObjectName(QStringLiteral("StatusBar"));
     setSizeGripEnabled(false);
     setContentsMargins(0, 0, 0, 0);
-    setFixedHeight(fontMetrics().height()); // one line of text
     FSize->setObjectName(QStringLiteral("CanvasSize"));
     addPermanentWidget(FSize);
+    // One line of text, whole: the label's own height inside the bar's margins.
+    setFixedHeight(std::max(sizeHint().height(), FSize->sizeHint().height()));
     Preview->installEventFilter(this);
     FSize->setText(tr("%1 \u00d7 %2 pixels").arg(Preview->width()).arg(Preview->height()));
 }

@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/MainForms.h"
 #include "app/RecentFiles.h"
+#include "app/ScreenFit.h"
 
 #include <QCommandLineParser>
 
@@ -40,7 +41,7 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser Parser;
     Parser.setApplicationDescription(
-        TApplication::tr("Composes decorative text images from one line of text."));
+        TApplication::tr("Composes decorative text images from a few lines of text."));
     Parser.addHelpOption();
     Parser.addVersionOption();
     Parser.addPositionalArgument(QStringLiteral("design"),
@@ -49,9 +50,11 @@ int main(int argc, char* argv[]) {
     Parser.process(App);
 
     TMainForm Form;
-    // Where the window was closed last, as long as that fits a screen now.
+    // Where the window was closed last, as long as that fits a screen now;
+    // within the screen, frame and all, in any case.
     if (const QByteArray Geometry = TRecentFiles().WindowGeometry(); !Geometry.isEmpty())
         Form.restoreGeometry(Geometry);
+    new TScreenFit(Form); // owned by the form
     Form.show();
     if (const QStringList Files = Parser.positionalArguments(); !Files.isEmpty())
         Form.LoadDesign(Files.constFirst());

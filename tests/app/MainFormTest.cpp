@@ -1,5 +1,5 @@
 #include "../StartUpDesignFile.h"
-#include "../controls/ControlFixtures.h"
+#include "WindowFixtures.h"
 
 #include "app/ColorSwatch.h"
 #include "app/DataExportDialog.h"
@@ -52,37 +52,6 @@
 #include <functional>
 #include <string_view>
 
-namespace {
-
-class MainWindow : public testing::Test {
-protected:
-    MainWindow()
-        : Form(nullptr,
-               [this] {
-                   auto Made = std::make_unique<TCountingLabel>();
-                   Label = Made.get();
-                   return Made;
-               }),
-          Ui(Form.Controls()) {
-        Form.ReportError = [this](const QString& Message) { Errors << Message; };
-    }
-
-    // Shows the window and lets it paint, as a user would first see it.
-    void Show() {
-        Form.show();
-        QApplication::processEvents();
-        Label->PaintControl();
-    }
-    TTextEffect& Effect() { return Label->Effect().FontEffect(); }
-
-    TCountingLabel* Label = nullptr;
-    TMainForm Form;
-    Ui::TMainForm& Ui;
-    QStringList Errors;
-};
-
-} // namespace
-
 TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
     EXPECT_EQ(Form.windowTitle(), "Untitled[*] \u2014 Tessavane");
     EXPECT_FALSE(Form.isWindowModified());
@@ -108,10 +77,11 @@ TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
 
     Show();
     EXPECT_EQ(Ui.MainPanel->size(), QSize(594, 165));
-    // With the styles beside it, the window fits a 1366 x 768 screen with a
-    // title bar of up to 21 pixels.
-    EXPECT_LE(Form.width(), 1366);
-    EXPECT_LE(Form.height(), 768 - 21);
+    // With the styles beside it, the window is as wide as a 1280 x 720 screen
+    // allows with a frame; it opens fitted to the screen's height, which its
+    // least height leaves room for.
+    EXPECT_LE(Form.width(), 1280 - 8);
+    EXPECT_LE(Form.minimumSizeHint().height(), 720 - 36);
     // A style switched on marks its tab without narrowing the preview.
     for (const char* Name :
          {"StrokeCheckBox", "GlowCheckBox", "InnerShadowCheckBox", "BevelCheckBox"})
@@ -281,38 +251,6 @@ TEST_F(MainWindow, TexturePicturesAreShownAndForgotten) {
     EXPECT_EQ(Effect().Texture().Picture().Graphic(), nullptr);
     EXPECT_TRUE(Ui.Image->toolTip().isEmpty());
 }
-
-TEST_F(MainWindow, EscapeClicksLoad) {
-    Show();
-    QSignalSpy Clicked(Ui.LoadButton, &QPushButton::clicked);
-    // "Load ..." opens its file dialog: close it as soon as it shows.
-    QTimer::singleShot(0, [] {
-        if (QWidget* Dialog = QApplication::activeModalWidget())
-            Dialog->close();
-    });
-    QTest::keyClick(&Form, Qt::Key_Escape);
-    EXPECT_EQ(Clicked.count(), 1);
-}
-
-namespace {
-
-class WindowFiles : public MainWindow {
-protected:
-    QString Path(const char* Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
-    std::string ReadBytes(const QString& Name) const {
-        QFile File(Name);
-        EXPECT_TRUE(File.open(QIODevice::ReadOnly));
-        return File.readAll().toStdString();
-    }
-    void WriteBytes(const QString& Name, const std::string& Bytes) const {
-        QFile File(Name);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(Bytes.data(), qint64(Bytes.size()));
-    }
-    QTemporaryDir Dir;
-};
-
-} // namespace
 
 // File > Export from Data: the first rows' pictures, then one a row with the
 // progress, the failures listed, the window never waiting.

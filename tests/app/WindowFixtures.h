@@ -1,0 +1,62 @@
+// The window's test fixtures: a main window with a label that counts its
+// rebuilds and errors collected instead of shown, and the same with a
+// temporary folder for files.
+#pragma once
+
+#include "../controls/ControlFixtures.h"
+
+#include "app/MainForms.h"
+#include "ui_MainForms.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class MainWindow : public testing::Test {
+protected:
+    MainWindow()
+        : Form(nullptr,
+               [this] {
+                   auto Made = std::make_unique<TCountingLabel>();
+                   Label = Made.get();
+                   return Made;
+               }),
+          Ui(Form.Controls()) {
+        Form.ReportError = [this](const QString& Message) { Errors << Message; };
+    }
+
+    // Shows the window and lets it paint, as a user would first see it.
+    void Show() {
+        Form.show();
+        QApplication::processEvents();
+        Label->PaintControl();
+    }
+    TTextEffect& Effect() { return Label->Effect().FontEffect(); }
+
+    TCountingLabel* Label = nullptr;
+    TMainForm Form;
+    Ui::TMainForm& Ui;
+    QStringList Errors;
+};
+
+class WindowFiles : public MainWindow {
+protected:
+    QString Path(const char* Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+    std::string ReadBytes(const QString& Name) const {
+        QFile File(Name);
+        EXPECT_TRUE(File.open(QIODevice::ReadOnly));
+        return File.readAll().toStdString();
+    }
+    void WriteBytes(const QString& Name, const std::string& Bytes) const {
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes.data(), qint64(Bytes.size()));
+    }
+    QTemporaryDir Dir;
+};
