@@ -1,5 +1,8 @@
 #include "app/DataExportDialog.h"
 
+#include "app/DialogStart.h"
+#include "app/RowPicture.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -7,20 +10,39 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 constexpr int PreviewRows = 3;
+
+// A frame for one row's picture, a third of the preview's size.
+QLabel* RowFrame(QWidget* Parent, const QString& Name) {
+    auto* Picture = new QLabel(Parent);
+    Picture->setObjectName(Name);
+    Picture->setFixedSize(200, 56);
+    Picture->setAlignment(Qt::AlignCenter);
+    Picture->setFrameShape(QFrame::StyledPanel);
+    return Picture;
+}
 
 // A line edit with a button that opens a chooser beside it.
 QWidget* WithBrowse(QLineEdit* Edit, QWidget* Parent, const std::function<void()>& Browse) {
@@ -32,17 +54,6 @@ QWidget* WithBrowse(QLineEdit* Edit, QWidget* Parent, const std::function<void()
     QObject::connect(Button, &QPushButton::clicked, Row, Browse);
     Layout->addWidget(Button);
     return Row;
-}
-
-// Ends a renderer still running: asked to stop first (it finishes the row it
-// writes and leaves no partial file), then made to.
-void Stop(QProcess* Process) {
-    if (Process == nullptr || Process->state() == QProcess::NotRunning)
-        return;
-    Process->terminate();
-    if (!Process->waitForFinished(10000))
-        Process->kill();
-    Process->waitForFinished(1000);
 }
 
 } // namespace
@@ -83,15 +94,38 @@ TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name,
 
     auto* Pictures = new QHBoxLayout;
     for (int Row = 0; Row < PreviewRows; ++Row) {
-        auto* Picture = new QLabel(this);
-        Picture->setObjectName(QStringLiteral("PreviewRow%1").arg(Row + 1));
-        Picture->setFixedSize(200, 56);
-        Picture->setAlignment(Qt::AlignCenter);
-        Picture->setFrameShape(QFrame::StyledPanel);
+        QLabel* Picture = RowFrame(this, QStringLiteral("PreviewRow%1").arg(Row + 1));
         Pictures->addWidget(Picture);
         FPreviews << Picture;
     }
     Layout->addLayout(Pictures);
+    auto* Chosen = new QGridLayout;
+    auto* RowCaption = new QLabel(tr("&Row:"), this);
+    FRowEdit = new QSpinBox(this);
+    FRowEdit->setObjectName(QStringLiteral("RowSpinEdit"));
+    FRowEdit->setRange(1, 1);
+    FRowEdit->setKeyboardTracking(false); // a row drawn once its number is typed
+    FRowEdit->setToolTip(tr("Any row of the table, drawn as it will be exported"));
+    RowCaption->setBuddy(FRowEdit);
+    QLabel* ChosenPicture = RowFrame(this, QStringLiteral("ChosenRowPicture"));
+    FChosenRow =
+        new TRowPicture(ChosenPicture, QDir(FWork.path()).filePath(QStringLiteral("row")), this);
+    FLongestNote = new QLabel(tr("Longest value:"), this);
+    QLabel* LongestPicture = RowFrame(this, QStringLiteral("LongestRowPicture"));
+    LongestPicture->setToolTip(tr("The row whose value is the longest: the likeliest not to fit"));
+    FLongestRow = new TRowPicture(LongestPicture,
+                                  QDir(FWork.path()).filePath(QStringLiteral("longest")), this);
+    Chosen->addWidget(RowCaption, 0, 0);
+    Chosen->addWidget(FRowEdit, 0, 1);
+    Chosen->addWidget(ChosenPicture, 1, 0, 1, 2);
+    Chosen->addWidget(FLongestNote, 0, 2);
+    Chosen->addWidget(LongestPicture, 1, 2);
+    Chosen->setColumnStretch(3, 1);
+    Layout->addLayout(Chosen);
+    connect(FRowEdit, &QSpinBox::valueChanged, this, [this](int Row) {
+        if (!FPreviewed.isEmpty() && FSaved)
+            FChosenRow->Draw(DesignArguments(), Row);
+    });
     FPreviewNote = new QLabel(tr("Choose a table to see its first rows."), this);
     FPreviewNote->setWordWrap(true);
     Layout->addWidget(FPreviewNote);
@@ -115,7 +149,39 @@ TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name,
     connect(FButtons, &QDialogButtonBox::rejected, this, &TDataExportDialog::reject);
     Layout->addWidget(FButtons);
 
-    connect(FTable, &QLineEdit::editingFinished, this, &TDataExportDialog::StartPreview);
+    // A table typed or pasted is drawn once typing pauses, without waiting
+    // for the focus to leave the field.
+    FTyped = new QTimer(this);
+    FTyped->setSingleShot(true);
+    FTyped->setInterval(400);
+    connect(FTyped, &QTimer::timeout, this, [this] {
+        if (QFileInfo(FTable->text()).isFile() && FTable->text() != FPreviewed)
+            StartPreview();
+    });
+    connect(FTable, &QLineEdit::textChanged, FTyped, qOverload<>(&QTimer::start));
+    connect(FTable, &QLineEdit::editingFinished, this, [this] {
+        FTyped->stop();
+        if (FTable->text() != FPreviewed)
+            StartPreview();
+    });
+    AskExisting = [this](qsizetype Existing, qsizetype Count) {
+        QMessageBox Box(QMessageBox::Warning, windowTitle(),
+                        tr("%1 of the %2 pictures are already in %3.")
+                            .arg(Existing)
+                            .arg(Count)
+                            .arg(QDir::toNativeSeparators(FFolder->text())),
+                        QMessageBox::NoButton, this);
+        Box.setInformativeText(tr("Replace them with the new pictures, or keep them and write "
+                                  "only the pictures that are not there yet?"));
+        QPushButton* Replace = Box.addButton(tr("&Replace"), QMessageBox::DestructiveRole);
+        QPushButton* Keep = Box.addButton(tr("&Keep Them"), QMessageBox::AcceptRole);
+        Box.addButton(QMessageBox::Cancel);
+        Box.setDefaultButton(Keep);
+        Box.exec();
+        if (Box.clickedButton() == Replace)
+            return exReplace;
+        return Box.clickedButton() == Keep ? exSkip : exCancel;
+    };
     connect(FTable, &QLineEdit::textChanged, this, &TDataExportDialog::UpdateButtons);
     connect(FFolder, &QLineEdit::textChanged, this, &TDataExportDialog::UpdateButtons);
 
@@ -134,8 +200,9 @@ TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name,
 }
 
 TDataExportDialog::~TDataExportDialog() {
-    Stop(FPreviewRun);
-    Stop(FExportRun);
+    StopScan();
+    StopRenderer(FPreviewRun);
+    StopRenderer(FExportRun);
 }
 
 QString TDataExportDialog::RendererPath() {
@@ -155,9 +222,9 @@ bool TDataExportDialog::Running() const {
 }
 
 void TDataExportDialog::ChooseTable() {
-    const QString Table =
-        QFileDialog::getOpenFileName(this, tr("Choose a Table"), FTable->text(),
-                                     tr("Tables (*.csv *.json *.jsonl *.ndjson);;All files (*)"));
+    const QString Table = QFileDialog::getOpenFileName(
+        this, tr("Choose a Table"), DialogStart(FTable->text(), {}, {}),
+        tr("Tables (*.csv *.json *.jsonl *.ndjson);;All files (*)"));
     if (Table.isEmpty())
         return;
     FTable->setText(Table);
@@ -165,8 +232,8 @@ void TDataExportDialog::ChooseTable() {
 }
 
 void TDataExportDialog::ChooseFolder() {
-    const QString Folder =
-        QFileDialog::getExistingDirectory(this, tr("Choose a Folder"), FFolder->text());
+    const QString Folder = QFileDialog::getExistingDirectory(
+        this, tr("Choose a Folder"), DialogStart(FFolder->text(), FFolder->text(), {}));
     if (!Folder.isEmpty())
         FFolder->setText(Folder);
 }
@@ -177,11 +244,16 @@ QStringList TDataExportDialog::DesignArguments() const {
 }
 
 void TDataExportDialog::StartPreview() {
-    Stop(FPreviewRun);
+    StopRenderer(FPreviewRun);
     for (QLabel* Picture : FPreviews)
         Picture->clear();
+    FPreviewed = FTable->text();
+    FChosenRow->Clear();
+    FLongestRow->Clear();
+    FLongestNote->setText(tr("Longest value:"));
     if (FTable->text().isEmpty() || !FSaved)
         return;
+    StartScan();
     const QString Folder = QDir(FWork.path()).filePath(QStringLiteral("preview"));
     QDir(Folder).removeRecursively();
     QDir().mkpath(Folder);
@@ -200,6 +272,54 @@ void TDataExportDialog::StartPreview() {
                                                                        QString::number(PreviewRows),
                                                                        QStringLiteral("--name"),
                                                                        QStringLiteral("{row}")});
+}
+
+void TDataExportDialog::StartScan() {
+    StopScan();
+    const int Generation = ++FScanGeneration;
+    FScanStop = std::make_shared<std::atomic_bool>(false);
+    FScan.reset(QThread::create([this, Table = FTable->text(),
+                                 Columns = TextColumns(QString::fromStdU16String(FDesign.Text)),
+                                 Stop = FScanStop, Generation] {
+        TTableScan Scan;
+        QString Problem;
+        try {
+            Scan = ScanTable(Table, Columns, *Stop);
+        } catch (const std::exception& Error) {
+            Problem = QString::fromUtf8(Error.what());
+        }
+        // Posted: a dialog gone meanwhile drops it; a newer scan ignores it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, Scan, Problem, Generation] {
+                if (Generation == FScanGeneration)
+                    ScanEnded(Scan, Problem);
+            },
+            Qt::QueuedConnection);
+    }));
+    FScan->start();
+}
+
+void TDataExportDialog::StopScan() {
+    if (!FScan)
+        return;
+    *FScanStop = true;
+    FScan->wait();
+    FScan.reset();
+}
+
+void TDataExportDialog::ScanEnded(const TTableScan& Scan, const QString& Problem) {
+    if (!Problem.isEmpty() || Scan.Rows == 0)
+        return; // the first rows' preview says why
+    {
+        const QSignalBlocker Quiet(FRowEdit);
+        FRowEdit->setRange(1, int(std::min(Scan.Rows, TRowPicture::MaxRow)));
+    }
+    FChosenRow->Draw(DesignArguments(), FRowEdit->value());
+    FLongestNote->setText(
+        tr("Longest value: row %1 (%2 characters)").arg(Scan.Longest).arg(Scan.Length));
+    if (Scan.Longest <= TRowPicture::MaxRow)
+        FLongestRow->Draw(DesignArguments(), Scan.Longest);
 }
 
 void TDataExportDialog::ShowPreview(int ExitCode) {
@@ -232,6 +352,15 @@ void TDataExportDialog::StartExport() {
         FStatus->setText(tr("The folder %1 cannot be made.").arg(FFolder->text()));
         return;
     }
+    // Drawn beside their place, so that they are moved in whole and at once.
+    FStaging = std::make_unique<QTemporaryDir>(
+        QDir(FFolder->text()).filePath(QStringLiteral(".tessavane-export-XXXXXX")));
+    if (!FStaging->isValid()) {
+        FStatus->setText(tr("The folder %1 cannot be written: %2")
+                             .arg(FFolder->text(), FStaging->errorString()));
+        FStaging.reset();
+        return;
+    }
     FMessages->clear();
     FStatus->setText(tr("Exporting..."));
     FProgress->setRange(0, 0); // busy until the renderer has counted the rows
@@ -242,9 +371,13 @@ void TDataExportDialog::StartExport() {
                 &TDataExportDialog::ReadProgress);
         connect(FExportRun, &QProcess::readyReadStandardError, this, [this] {
             const QString Text = QString::fromUtf8(FExportRun->readAllStandardError());
-            for (const QString& Line : Text.split(u'\n', Qt::SkipEmptyParts))
-                FMessages->appendPlainText(
-                    QString(Line).replace(QLatin1String("tessavane-render: "), QString()));
+            for (const QString& Line : Text.split(u'\n', Qt::SkipEmptyParts)) {
+                const QString Message =
+                    QString(Line).replace(QLatin1String("tessavane-render: "), QString());
+                // A cancel is said in the status, not listed as a failed row.
+                if (!(FCancelled && Message.startsWith(QLatin1String("interrupted:"))))
+                    FMessages->appendPlainText(Message);
+            }
         });
         connect(FExportRun, &QProcess::finished, this,
                 [this](int ExitCode) { ExportEnded(ExitCode); });
@@ -254,7 +387,7 @@ void TDataExportDialog::StartExport() {
         });
     }
     QStringList Arguments = DesignArguments();
-    Arguments << QStringLiteral("-d") << FFolder->text() << QStringLiteral("--format")
+    Arguments << QStringLiteral("-d") << FStaging->path() << QStringLiteral("--format")
               << FFormat->currentData().toString() << QStringLiteral("--progress");
     if (!FPattern->text().trimmed().isEmpty())
         Arguments << QStringLiteral("--name") << FPattern->text().trimmed();
@@ -278,18 +411,63 @@ void TDataExportDialog::ReadProgress() {
 void TDataExportDialog::ExportEnded(int ExitCode) {
     ReadProgress();
     FProgress->setRange(0, 1000);
-    if (ExitCode < 0)
+    if (ExitCode < 0) {
         FStatus->setText(tr("The renderer (%1) could not be started.").arg(RendererPath()));
-    else if (FCancelled)
-        FStatus->setText(tr("Cancelled: the rows done so far are in %1.").arg(FFolder->text()));
-    else if (ExitCode == 0) {
-        FProgress->setValue(1000);
-        FStatus->setText(tr("Done: the pictures are in %1.").arg(FFolder->text()));
+    } else if (FCancelled) {
+        FStatus->setText(tr("Cancelled: nothing was written to %1.").arg(FFolder->text()));
     } else {
-        FStatus->setText(tr("Done, but some rows failed (listed above)."));
+        if (ExitCode == 0)
+            FProgress->setValue(1000);
+        Commit(ExitCode != 0);
     }
+    FStaging.reset(); // with whatever was not moved
     UpdateButtons();
     emit Finished();
+}
+
+void TDataExportDialog::Commit(bool RowsFailed) {
+    const QDir Staged(FStaging->path()), Folder(FFolder->text());
+    const QStringList Names = Staged.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (Names.isEmpty()) {
+        FStatus->setText(RowsFailed ? tr("Nothing was exported: no row could be drawn (listed "
+                                         "above).")
+                                    : tr("Nothing was exported: the table has no rows."));
+        return;
+    }
+    qsizetype Existing = 0;
+    for (const QString& Name : Names)
+        Existing += QFileInfo::exists(Folder.filePath(Name));
+    const TExisting Choice = Existing > 0 ? AskExisting(Existing, Names.size()) : exReplace;
+    if (Choice == exCancel) {
+        FStatus->setText(tr("Cancelled: nothing was written to %1.").arg(FFolder->text()));
+        return;
+    }
+    qsizetype Written = 0, Kept = 0;
+    for (const QString& Name : Names) {
+        const QString Target = Folder.filePath(Name);
+        if (Choice == exSkip && QFileInfo::exists(Target)) {
+            ++Kept;
+            continue;
+        }
+        // rename() replaces a picture in one step: never a half-written one.
+        if (std::rename(QFile::encodeName(Staged.filePath(Name)).constData(),
+                        QFile::encodeName(Target).constData()) == 0)
+            ++Written;
+        else
+            FMessages->appendPlainText(
+                tr("%1: cannot be written: %2")
+                    .arg(Target, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    QString Said = Written > 0
+                       ? tr("Done: %1 pictures written to %2").arg(Written).arg(FFolder->text())
+                       : tr("Nothing was written to %1").arg(FFolder->text());
+    if (Choice == exReplace && Existing > 0)
+        Said += tr(", %1 of them replacing pictures that were there").arg(Existing);
+    if (Kept > 0)
+        Said += tr("; %1 pictures already there were kept").arg(Kept);
+    if (RowsFailed || Written + Kept < Names.size())
+        Said += tr("; some rows failed (listed above)");
+    FStatus->setText(Said + QLatin1Char('.'));
 }
 
 void TDataExportDialog::UpdateButtons() {
@@ -307,6 +485,6 @@ void TDataExportDialog::reject() {
         FExportRun->terminate(); // stops between rows, no partial file
         return;
     }
-    Stop(FPreviewRun);
+    StopRenderer(FPreviewRun);
     QDialog::reject();
 }

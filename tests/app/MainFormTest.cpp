@@ -286,7 +286,7 @@ TEST_F(WindowFiles, ExportFromDataShowsTheFirstRowsThenWritesOneARow) {
     const QImage Ada(Path("out/untitled-1.png"));
     EXPECT_EQ(Ada.size(), QSize(592, 163));
 
-    // Cancel stops between rows: what is written is whole, the dialog stays.
+    // Cancel stops between rows and writes nothing; the dialog stays.
     std::string Many = "name\n";
     for (int Row = 0; Row < 2000; ++Row)
         Many += "Guest " + std::to_string(Row) + "\n";
@@ -312,7 +312,8 @@ TEST_F(WindowFiles, ExportFromDataShowsTheFirstRowsThenWritesOneARow) {
     ASSERT_TRUE(Ended.wait(60000));
     EXPECT_TRUE(Dialog->Messages()->toPlainText().contains("no column \"name\""))
         << Dialog->Messages()->toPlainText().toStdString();
-    EXPECT_TRUE(Dialog->Status()->text().contains("failed"));
+    EXPECT_TRUE(Dialog->Status()->text().startsWith("Nothing was exported"))
+        << Dialog->Status()->text().toStdString();
     Dialog->reject();
     qunsetenv("TESSAVANE_RENDER");
 }

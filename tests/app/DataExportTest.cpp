@@ -1,0 +1,170 @@
+// Export from Data keeps the user safe: pictures already in the folder are
+// replaced, kept or left alone as the user chooses, before anything there is
+// touched; any row and the longest one can be seen first; the dialog says
+// plainly when nothing was exported.
+#include "WindowFixtures.h"
+
+#include "app/DataExportDialog.h"
+#include "app/RowPicture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+namespace {
+
+// Waits until Spy has heard Count signals, however many came before.
+bool Heard(QSignalSpy& Spy, qsizetype Count) {
+    while (Spy.size() < Count)
+        if (!Spy.wait(30000))
+            return false;
+    return true;
+}
+
+class DataExport : public WindowFiles {
+protected:
+    DataExport() { qputenv("TESSAVANE_RENDER", TV_RENDER_BINARY); }
+    ~DataExport() override {
+        if (Dialog != nullptr)
+            Dialog->reject();
+        qunsetenv("TESSAVANE_RENDER");
+    }
+
+    void Open(const char* Table, const std::string& Rows) {
+        WriteBytes(Path(Table), Rows);
+        Ui.TextEdit->setText("Hello {name}");
+        Form.Action("ExportData")->trigger();
+        Dialog = Form.findChild<TDataExportDialog*>();
+        ASSERT_NE(Dialog, nullptr);
+        Dialog->FolderEdit()->setText(Path("out"));
+        Dialog->TableEdit()->setText(Path(Table));
+    }
+    // Exports and waits for the end; the status it ends with.
+    QString Export() {
+        QSignalSpy Ended(Dialog, &TDataExportDialog::Finished);
+        Dialog->ExportButton()->click();
+        EXPECT_TRUE(Ended.wait(60000));
+        return Dialog->Status()->text();
+    }
+    QStringList Folder() const {
+        return QDir(Path("out"))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TDataExportDialog* Dialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataExport, PicturesAlreadyThereAreReplacedKeptOrLeftAsTheUserChooses) {
+    Open("guests.csv", "name\nAda\nBob\nCy\n");
+    Dialog->findChild<QLineEdit*>("NameEdit")->setText("{name}");
+    ASSERT_TRUE(QDir().mkpath(Path("out")));
+    const struct {
+        TDataExportDialog::TExisting Choice;
+        const char* Status;
+        QStringList Folder;
+        bool AdaReplaced;
+    } Cases[] = {
+        {TDataExportDialog::exCancel,
+         "Cancelled: nothing was written",
+         {"Ada.png", "Zed.png"},
+         false},
+        {TDataExportDialog::exSkip,
+         "Done: 2 pictures written",
+         {"Ada.png", "Bob.png", "Cy.png", "Zed.png"},
+         false},
+        {TDataExportDialog::exReplace,
+         "Done: 3 pictures written",
+         {"Ada.png", "Bob.png", "Cy.png", "Zed.png"},
+         true},
+    };
+    for (const auto& Case : Cases) {
+        // An unrelated picture under a row's name, and one under no row's.
+        for (const char* Name : {"out/Ada.png", "out/Zed.png"})
+            WriteBytes(Path(Name), "mine");
+        for (const char* Name : {"out/Bob.png", "out/Cy.png"})
+            QFile::remove(Path(Name));
+        QList<std::pair<qsizetype, qsizetype>> Asked;
+        Dialog->AskExisting = [&Asked, &Case](qsizetype Existing, qsizetype Count) {
+            Asked.append({Existing, Count});
+            return Case.Choice;
+        };
+        const QString Status = Export();
+        EXPECT_TRUE(Status.startsWith(Case.Status)) << Status.toStdString();
+        EXPECT_EQ(Asked, (QList<std::pair<qsizetype, qsizetype>>{{1, 3}}));
+        // Nothing half-done and no staging left behind.
+        EXPECT_EQ(Folder(), Case.Folder) << Status.toStdString();
+        EXPECT_EQ(ReadBytes(Path("out/Ada.png")) != "mine", Case.AdaReplaced);
+        EXPECT_EQ(ReadBytes(Path("out/Zed.png")), "mine");
+    }
+    // A folder with none of the names: nothing to ask.
+    int Asked = 0;
+    Dialog->AskExisting = [&Asked](qsizetype, qsizetype) {
+        ++Asked;
+        return TDataExportDialog::exCancel;
+    };
+    Dialog->FolderEdit()->setText(Path("fresh"));
+    EXPECT_TRUE(Export().startsWith("Done: 3 pictures written"));
+    EXPECT_EQ(Asked, 0);
+}
+
+TEST_F(DataExport, NothingExportedOrCancelledIsSaidPlainly) {
+    Open("bad.csv", "other\nx\ny\n");
+    const QString Status = Export();
+    EXPECT_TRUE(Status.startsWith("Nothing was exported")) << Status.toStdString();
+    EXPECT_FALSE(Status.contains("Done")) << Status.toStdString();
+    EXPECT_TRUE(Dialog->Messages()->toPlainText().contains("no column \"name\""));
+    EXPECT_EQ(Folder(), QStringList());
+
+    std::string Many = "name\n";
+    for (int Row = 0; Row < 3000; ++Row)
+        Many += "Guest " + std::to_string(Row) + "\n";
+    WriteBytes(Path("many.csv"), Many);
+    Dialog->TableEdit()->setText(Path("many.csv"));
+    QSignalSpy Ended(Dialog, &TDataExportDialog::Finished);
+    QSignalSpy Progressed(Dialog->Progress(), &QProgressBar::valueChanged);
+    Dialog->ExportButton()->click();
+    ASSERT_TRUE(Progressed.wait(60000)); // the first rows are drawn
+    Dialog->reject();
+    ASSERT_TRUE(Ended.wait(60000));
+    EXPECT_TRUE(Dialog->Status()->text().startsWith("Cancelled: nothing was written"))
+        << Dialog->Status()->text().toStdString();
+    EXPECT_FALSE(Dialog->Messages()->toPlainText().contains("interrupted"))
+        << Dialog->Messages()->toPlainText().toStdString();
+    EXPECT_EQ(Folder(), QStringList());
+}
+
+TEST_F(DataExport, ATypedTableIsShownWithAnyRowAndItsLongestValue) {
+    Open("first.csv", "name\nAl\nBo\n");
+    // No focus change: the pictures follow the typed path once typing pauses.
+    QSignalSpy Previewed(Dialog, &TDataExportDialog::PreviewReady);
+    QSignalSpy Longest(Dialog->LongestRow(), &TRowPicture::Drawn);
+    ASSERT_TRUE(Heard(Previewed, 1));
+    EXPECT_FALSE(Dialog->PreviewLabels()[0]->pixmap().isNull());
+    ASSERT_TRUE(Heard(Longest, 1));
+
+    WriteBytes(Path("second.csv"), "name,note\nAl,x\nBartholomew Longfellow,y\nCy,z\nDee,w\n");
+    Dialog->TableEdit()->setText(Path("second.csv"));
+    ASSERT_TRUE(Heard(Previewed, 2));
+    EXPECT_EQ(Dialog->PreviewLabels()[2]->toolTip(), "Row 3");
+    ASSERT_TRUE(Heard(Longest, 2));
+    EXPECT_EQ(Longest.last().value(0).toString(), QString());
+    EXPECT_EQ(Dialog->LongestRow()->Row(), 2);
+    EXPECT_FALSE(Dialog->findChild<QLabel*>("LongestRowPicture")->pixmap().isNull());
+
+    // Any row by its number, past the first ones.
+    QSignalSpy Chosen(Dialog->ChosenRow(), &TRowPicture::Drawn);
+    EXPECT_EQ(Dialog->RowEdit()->maximum(), 4);
+    Dialog->RowEdit()->setValue(4);
+    ASSERT_TRUE(Heard(Chosen, 1));
+    EXPECT_EQ(Chosen.last().value(0).toString(), QString());
+    EXPECT_EQ(Dialog->ChosenRow()->Row(), 4);
+    EXPECT_EQ(Dialog->findChild<QLabel*>("ChosenRowPicture")->toolTip(), "Row 4");
+}
