@@ -1,5 +1,6 @@
 #include "app/DataExportDialog.h"
 
+#include "app/DataSizeChoice.h"
 #include "app/DialogStart.h"
 #include "app/RowPicture.h"
 
@@ -90,7 +91,14 @@ TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name,
     for (const char* Format : {"png", "jpg", "gif", "bmp", "webp"})
         FFormat->addItem(QString::fromLatin1(Format).toUpper(), QString::fromLatin1(Format));
     Form->addRow(tr("F&ormat:"), FFormat);
+    FSizes = new TDataSizeChoice(this);
+    Form->addRow(tr("S&ize:"), FSizes);
     Layout->addLayout(Form);
+    // The pictures shown follow the size they will be drawn at.
+    connect(FSizes, &TDataSizeChoice::Changed, this, [this] {
+        if (!FPreviewed.isEmpty())
+            StartPreview();
+    });
 
     auto* Pictures = new QHBoxLayout;
     for (int Row = 0; Row < PreviewRows; ++Row) {
@@ -239,8 +247,9 @@ void TDataExportDialog::ChooseFolder() {
 }
 
 QStringList TDataExportDialog::DesignArguments() const {
-    return {QStringLiteral("--data"), FTable->text(),
-            QDir(FWork.path()).filePath(FName + QStringLiteral(".tvn"))};
+    return FSizes->Arguments() +
+           QStringList{QStringLiteral("--data"), FTable->text(),
+                       QDir(FWork.path()).filePath(FName + QStringLiteral(".tvn"))};
 }
 
 void TDataExportDialog::StartPreview() {

@@ -31,6 +31,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QThread;
+class TDataSizeChoice;
 class TRowPicture;
 class QTimer;
 
@@ -52,6 +53,7 @@ public:
 
     QLineEdit* TableEdit() const { return FTable; }
     QLineEdit* FolderEdit() const { return FFolder; }
+    TDataSizeChoice* Sizes() const { return FSizes; }
     QPushButton* ExportButton() const { return FExport; }
     QProgressBar* Progress() const { return FProgress; }
     QPlainTextEdit* Messages() const { return FMessages; }
@@ -102,6 +104,7 @@ private:
     QLineEdit* FTable = nullptr;
     QLineEdit* FFolder = nullptr;
     QComboBox* FFormat = nullptr;
+    TDataSizeChoice* FSizes = nullptr;
     QLineEdit* FPattern = nullptr;
     QList<QLabel*> FPreviews;
     QLabel* FPreviewNote = nullptr;

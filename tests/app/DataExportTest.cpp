@@ -5,10 +5,13 @@
 #include "WindowFixtures.h"
 
 #include "app/DataExportDialog.h"
+#include "app/DataSizeChoice.h"
 #include "app/RowPicture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -167,4 +170,30 @@ TEST_F(DataExport, ATypedTableIsShownWithAnyRowAndItsLongestValue) {
     EXPECT_EQ(Chosen.last().value(0).toString(), QString());
     EXPECT_EQ(Dialog->ChosenRow()->Row(), 4);
     EXPECT_EQ(Dialog->findChild<QLabel*>("ChosenRowPicture")->toolTip(), "Row 4");
+}
+
+TEST_F(DataExport, ThePicturesTakeTheChosenSizeAndScale) {
+    Open("guests.csv", "name\nAda\n");
+    const struct {
+        int Size, Scale;
+        QSize Drawn;
+    } Cases[] = {{0, 1, {592, 163}}, {5, 1, {800, 400}}, {2, 2, {2400, 1260}}};
+    for (const auto& Case : Cases) {
+        Dialog->Sizes()->SizeList()->setCurrentIndex(Case.Size);
+        Dialog->Sizes()->ScaleEdit()->setValue(Case.Scale);
+        Dialog->AskExisting = [](qsizetype, qsizetype) { return TDataExportDialog::exReplace; };
+        ASSERT_TRUE(Export().startsWith("Done:")) << Dialog->Status()->text().toStdString();
+        EXPECT_EQ(QImage(Path("out/untitled-1.png")).size(), Case.Drawn) << Case.Size;
+    }
+    // Fit to the text: the smallest box around it, about twice as large at 2.
+    Dialog->Sizes()->SizeList()->setCurrentIndex(1);
+    QList<QSize> Fitted;
+    for (int Scale : {1, 2}) {
+        Dialog->Sizes()->ScaleEdit()->setValue(Scale);
+        ASSERT_TRUE(Export().startsWith("Done:"));
+        Fitted << QImage(Path("out/untitled-1.png")).size();
+    }
+    EXPECT_LT(Fitted[0].height(), 163);
+    EXPECT_NEAR(Fitted[1].width(), 2 * Fitted[0].width(), 2);
+    EXPECT_NEAR(Fitted[1].height(), 2 * Fitted[0].height(), 2);
 }
