@@ -3,6 +3,7 @@
 #include "app/DataSizeChoice.h"
 #include "app/DialogStart.h"
 #include "app/RowPicture.h"
+#include "app/StagedPictures.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,9 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -361,12 +359,10 @@ void TDataExportDialog::StartExport() {
         FStatus->setText(tr("The folder %1 cannot be made.").arg(FFolder->text()));
         return;
     }
-    // Drawn beside their place, so that they are moved in whole and at once.
-    FStaging = std::make_unique<QTemporaryDir>(
-        QDir(FFolder->text()).filePath(QStringLiteral(".tessavane-export-XXXXXX")));
-    if (!FStaging->isValid()) {
+    FStaging = std::make_unique<TStagedPictures>(FFolder->text());
+    if (!FStaging->Valid()) {
         FStatus->setText(tr("The folder %1 cannot be written: %2")
-                             .arg(FFolder->text(), FStaging->errorString()));
+                             .arg(FFolder->text(), FStaging->ErrorString()));
         FStaging.reset();
         return;
     }
@@ -396,7 +392,7 @@ void TDataExportDialog::StartExport() {
         });
     }
     QStringList Arguments = DesignArguments();
-    Arguments << QStringLiteral("-d") << FStaging->path() << QStringLiteral("--format")
+    Arguments << QStringLiteral("-d") << FStaging->Path() << QStringLiteral("--format")
               << FFormat->currentData().toString() << QStringLiteral("--progress");
     if (!FPattern->text().trimmed().isEmpty())
         Arguments << QStringLiteral("--name") << FPattern->text().trimmed();
@@ -434,47 +430,42 @@ void TDataExportDialog::ExportEnded(int ExitCode) {
     emit Finished();
 }
 
+namespace {
+
+QString Pictures(qsizetype Count) {
+    return Count == 1 ? TDataExportDialog::tr("1 picture")
+                      : TDataExportDialog::tr("%1 pictures").arg(Count);
+}
+
+} // namespace
+
 void TDataExportDialog::Commit(bool RowsFailed) {
-    const QDir Staged(FStaging->path()), Folder(FFolder->text());
-    const QStringList Names = Staged.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList Names = FStaging->Names();
     if (Names.isEmpty()) {
         FStatus->setText(RowsFailed ? tr("Nothing was exported: no row could be drawn (listed "
                                          "above).")
                                     : tr("Nothing was exported: the table has no rows."));
         return;
     }
-    qsizetype Existing = 0;
-    for (const QString& Name : Names)
-        Existing += QFileInfo::exists(Folder.filePath(Name));
-    const TExisting Choice = Existing > 0 ? AskExisting(Existing, Names.size()) : exReplace;
+    const qsizetype Taken = FStaging->Taken();
+    const TExisting Choice = Taken > 0 ? AskExisting(Taken, Names.size()) : exReplace;
     if (Choice == exCancel) {
         FStatus->setText(tr("Cancelled: nothing was written to %1.").arg(FFolder->text()));
         return;
     }
-    qsizetype Written = 0, Kept = 0;
-    for (const QString& Name : Names) {
-        const QString Target = Folder.filePath(Name);
-        if (Choice == exSkip && QFileInfo::exists(Target)) {
-            ++Kept;
-            continue;
-        }
-        // rename() replaces a picture in one step: never a half-written one.
-        if (std::rename(QFile::encodeName(Staged.filePath(Name)).constData(),
-                        QFile::encodeName(Target).constData()) == 0)
-            ++Written;
-        else
-            FMessages->appendPlainText(
-                tr("%1: cannot be written: %2")
-                    .arg(Target, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    QString Said = Written > 0
-                       ? tr("Done: %1 pictures written to %2").arg(Written).arg(FFolder->text())
+    const TStagedPictures::TMoved Moved = FStaging->MoveIn(Choice == exReplace);
+    for (const QString& Failure : Moved.Failed)
+        FMessages->appendPlainText(tr("cannot be written: %1").arg(Failure));
+    QString Said = Moved.Written > 0
+                       ? tr("Done: %1 written to %2").arg(Pictures(Moved.Written), FFolder->text())
                        : tr("Nothing was written to %1").arg(FFolder->text());
-    if (Choice == exReplace && Existing > 0)
-        Said += tr(", %1 of them replacing pictures that were there").arg(Existing);
-    if (Kept > 0)
-        Said += tr("; %1 pictures already there were kept").arg(Kept);
-    if (RowsFailed || Written + Kept < Names.size())
+    if (Moved.Replaced > 0)
+        Said += tr(", %1 of them in place of files that were there").arg(Moved.Replaced);
+    if (Moved.Kept > 0)
+        Said += tr("; %1 already there kept as they were").arg(Pictures(Moved.Kept));
+    if (!Moved.Failed.isEmpty())
+        Said += tr("; %1 could not be written (listed above)").arg(Pictures(Moved.Failed.size()));
+    if (RowsFailed)
         Said += tr("; some rows failed (listed above)");
     FStatus->setText(Said + QLatin1Char('.'));
 }

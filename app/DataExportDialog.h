@@ -33,6 +33,7 @@ class QSpinBox;
 class QThread;
 class TDataSizeChoice;
 class TRowPicture;
+class TStagedPictures;
 class QTimer;
 
 class TDataExportDialog : public QDialog {
@@ -123,7 +124,7 @@ private:
     QProcess* FPreviewRun = nullptr;
     QProcess* FExportRun = nullptr;
     // Where the export draws before anything in the folder is touched.
-    std::unique_ptr<QTemporaryDir> FStaging;
+    std::unique_ptr<TStagedPictures> FStaging;
     QTimer* FTyped = nullptr;
     QString FPreviewed; // the table the pictures show
     bool FCancelled = false;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,16 @@ TEST_F(DataExport, PicturesAlreadyThereAreReplacedKeptOrLeftAsTheUserChooses) {
     Dialog->FolderEdit()->setText(Path("fresh"));
     EXPECT_TRUE(Export().startsWith("Done: 3 pictures written"));
     EXPECT_EQ(Asked, 0);
+
+    // A name taken by a folder cannot be replaced: said, and the rest written.
+    ASSERT_TRUE(QDir().mkpath(Path("taken/Bob.png")));
+    Dialog->FolderEdit()->setText(Path("taken"));
+    Dialog->AskExisting = [](qsizetype, qsizetype) { return TDataExportDialog::exReplace; };
+    const QString Status = Export();
+    EXPECT_TRUE(Status.startsWith("Done: 2 pictures written")) << Status.toStdString();
+    EXPECT_TRUE(Status.contains("1 picture could not be written")) << Status.toStdString();
+    EXPECT_TRUE(Dialog->Messages()->toPlainText().contains("Bob.png"));
+    EXPECT_TRUE(QFileInfo(Path("taken/Bob.png")).isDir());
 }
 
 TEST_F(DataExport, NothingExportedOrCancelledIsSaidPlainly) {
