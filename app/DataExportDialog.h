@@ -4,11 +4,11 @@
 // batch's checks (placeholders, safe names, no row overwriting another), so
 // the window never waits: the dialog shows the first rows' pictures, any row
 // chosen by its number and the row with the longest value as soon as a table
-// is chosen or typed, then the progress of the export, each row
-// that failed, and stops cleanly on Cancel. The pictures are drawn into a
-// hidden folder beside their place first; only then is anything in the folder
-// touched, after asking whether the pictures already there are replaced or
-// kept. A cancelled export writes nothing.
+// is chosen or typed, then the progress of the export, each row that failed,
+// and stops cleanly on Cancel. The pictures are drawn into a hidden folder
+// beside their place first; only then is anything in the folder touched,
+// after asking whether the pictures already there are replaced or kept. A
+// cancelled export writes nothing.
 #pragma once
 
 #include "app/TableScan.h"
@@ -31,10 +31,10 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QThread;
+class QTimer;
 class TDataSizeChoice;
 class TRowPicture;
 class TStagedPictures;
-class QTimer;
 
 class TDataExportDialog : public QDialog {
     Q_OBJECT
