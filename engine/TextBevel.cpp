@@ -70,15 +70,11 @@ void TTextBevel::Assign(const TPersistent* Source) {
     }
 }
 
-double BevelHeight(TBevelKind Kind, double Size, bool Inside, uint32_t ToInside,
-                   uint32_t ToOutside) {
-    const auto Along = [Size](uint32_t D2) {
-        return std::clamp((std::sqrt(double(D2)) - 0.5) / Size, 0.0, 1.0);
-    };
+double BevelHeight(TBevelKind Kind, double Size, double Distance) {
+    const double Along = std::clamp(std::abs(Distance) / Size, 0.0, 1.0);
     if (Kind == bkInnerBevel)
-        return Inside ? Size * Profile(Along(ToOutside)) : 0.0;
-    return Inside ? Size / 2 * (1 + Profile(Along(ToOutside)))
-                  : Size / 2 * (1 - Profile(Along(ToInside)));
+        return Distance < 0 ? Size * Profile(Along) : 0.0;
+    return Distance < 0 ? Size / 2 * (1 + Profile(Along)) : Size / 2 * (1 - Profile(Along));
 }
 
 void MakeBevelLayers(TStyleShape& Shape, const TTextBevel& Bevel, int32_t Scale,
@@ -86,39 +82,15 @@ void MakeBevelLayers(TStyleShape& Shape, const TTextBevel& Bevel, int32_t Scale,
     SizeLayerToShape(Highlight, Shape);
     SizeLayerToShape(Shade, Shape);
     const int32_t Size = Bevel.Size() * std::max(Scale, 1);
-    const int32_t Reach = Size + 1;
     const TBevelKind Kind = Bevel.Kind();
     const TConstRasterView Coverage = Shape.Coverage();
     const int32_t Width = Coverage.Width, Height = Coverage.Height;
 
-    // Heights by squared distance, for both sides of the edge.
-    const auto Table = [&](bool Inside) {
-        const size_t Last = size_t((int64_t(Reach) + 1) * (int64_t(Reach) + 1));
-        std::vector<float> Heights(Last + 1);
-        for (size_t D2 = 0; D2 <= Last; ++D2)
-            Heights[D2] =
-                float(BevelHeight(Kind, double(Size), Inside, uint32_t(D2), uint32_t(D2)) *
-                      Bevel.Depth() / 100.0);
-        return Heights;
-    };
-    const std::vector<float> InsideHeights = Table(true);
-    const std::vector<float> OutsideHeights = Table(false);
-    const size_t Last = InsideHeights.size() - 1;
-    const std::vector<uint32_t>& In = Shape.ToOutside(Reach);
-    const std::vector<uint32_t> None;
-    const std::vector<uint32_t>& Out = Kind == bkEmboss ? Shape.ToInside(Reach) : None;
+    const std::vector<float>& Distances = Shape.EdgeDistances();
+    const double Depth = Bevel.Depth() / 100.0;
     std::vector<float> Heights(size_t(Width) * size_t(Height));
-    for (int32_t Y = 0; Y < Height; ++Y) {
-        const uint8_t* Cover = Coverage.Row(Y);
-        const size_t First = size_t(Y) * size_t(Width);
-        for (int32_t X = 0; X < Width; ++X) {
-            const bool Inside = Cover[X] >= InsideThreshold;
-            Heights[First + X] = Inside ? InsideHeights[std::min<size_t>(In[First + X], Last)]
-                                 : Kind == bkEmboss
-                                     ? OutsideHeights[std::min<size_t>(Out[First + X], Last)]
-                                     : 0.0f;
-        }
-    }
+    for (size_t I = 0; I < Heights.size(); ++I)
+        Heights[I] = float(BevelHeight(Kind, double(Size), Distances[I]) * Depth);
 
     SoftBlur(Heights.data(), Width, Height, BevelSoftness(Size), 0.0f);
 
@@ -150,8 +122,8 @@ void MakeBevelLayers(TStyleShape& Shape, const TTextBevel& Bevel, int32_t Scale,
             uint8_t Up8 = Flat < 1 ? ToByte((Intensity - Flat) / (1 - Flat)) : 0;
             uint8_t Down8 = ToByte((Flat - Intensity) / (1 + Flat));
             if (Kind == bkInnerBevel) {
-                Up8 = uint8_t((uint32_t(Cover[X]) * Up8 + 127) / 255);
-                Down8 = uint8_t((uint32_t(Cover[X]) * Down8 + 127) / 255);
+                Up8 = uint8_t((FullCoverage(Cover[X]) * Up8 + 127) / 255);
+                Down8 = uint8_t((FullCoverage(Cover[X]) * Down8 + 127) / 255);
             }
             Lit[X] = Up8;
             Shaded[X] = Down8;

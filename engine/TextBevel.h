@@ -2,11 +2,11 @@
 // emboss that also raises the canvas around them), and the two layers it
 // draws: the highlight and the shade.
 //
-// The arithmetic, with d_in and d_out as for the stroke (TextStroke.h), S the
-// size in drawn pixels and p(t) = 1 - (1 - t)^2 the rounded profile:
-//   inner bevel: h = S * p(u), u = clamp((d_in - 1/2) / S, 0, 1) inside, 0 outside
-//   emboss:      h = S/2 * (1 + p(u)) inside, S/2 * (1 - p(v)) outside,
-//                v = clamp((d_out - 1/2) / S, 0, 1)
+// The arithmetic, with s the signed distance to the edge as for the stroke
+// (TextStroke.h), S the size in drawn pixels and p(t) = 1 - (1 - t)^2 the
+// rounded profile, u = clamp(|s| / S, 0, 1):
+//   inner bevel: h = S * p(u) inside (s < 0), 0 outside
+//   emboss:      h = S/2 * (1 + p(u)) inside, S/2 * (1 - p(u)) outside
 // scaled by Depth / 100, then smoothed by a soft blur of reach max(1, S div 3)
 // (SoftBlur.h, plain means; 0 beyond the raster). The surface's normal comes from central
 // differences, n = (-(h[x+1] - h[x-1]) / 2, -(h[y+1] - h[y-1]) / 2, 1) normalised (y down, the
@@ -77,9 +77,8 @@ private:
     uint8_t FShadeAlpha = 75;
 };
 
-// The relief's height at a pixel from its squared distances (one of them 0).
-double BevelHeight(TBevelKind Kind, double Size, bool Inside, uint32_t ToInside,
-                   uint32_t ToOutside);
+// The relief's height at a pixel from its signed distance to the edge.
+double BevelHeight(TBevelKind Kind, double Size, double Distance);
 
 // The reach of the soft blur that smooths the relief before it is lit.
 int32_t BevelSoftness(int32_t Size);

@@ -2,6 +2,7 @@
 // the distance transform, the stroke and the glow, a direct convolution for
 // the blur and the inner shadow, and per-pixel lighting in double precision
 // for the bevel; then what the drawer does with them.
+#include "AnalyticShapes.h"
 #include "MaskFixtures.h"
 
 #include "engine/DistanceTransform.h"
@@ -195,42 +196,69 @@ TEST(SoftBlur, EachPassIsTheRoundedMeanOfItsWindow) {
         }
 }
 
-TEST(StrokeLayer, MatchesTheDistanceFormulaAtEveryPositionWidthAndScale) {
-    for (const TRaster& Shape : Shapes()) {
-        TStyleShape Padded(Shape.View(), 7);
-        const TRaster Big = CopyOf(Padded);
-        const TBruteDistances Brute(Big);
-        for (const TStrokePosition Position : {spOutside, spCentre, spInside})
-            for (const auto& [Width, Scale] : {std::pair{1, 1}, {3, 1}, {2, 2}, {5, 1}}) {
-                TTextStroke Stroke;
-                Stroke.SetWidth(Width);
-                Stroke.SetPosition(Position);
-                const uint8_t FillAlpha = 60;
-                TTextMask Layer(nullptr);
-                MakeStrokeLayer(Padded, Stroke, Scale, FillAlpha, Layer);
-                const double R = Position == spCentre ? Width * Scale / 2.0 : Width * Scale;
-                for (int32_t Y = 0; Y < Big.Height; ++Y)
-                    for (int32_t X = 0; X < Big.Width; ++X) {
-                        const uint32_t C = Big.At(X, Y);
-                        const bool Inside = C >= 128;
-                        const double Out = Brute.Out(X, Y), In = Brute.In(X, Y);
-                        const uint32_t Grown =
-                            Inside ? 255 : std::max<uint32_t>(Byte(R + 1 - Out), C);
-                        const uint32_t Shrunk = Inside ? Byte(In - R) : 0;
-                        uint32_t Expected = 0;
-                        if (Position == spOutside)
-                            Expected = Grown - C + (C * FillAlpha + 50) / 100;
-                        else if (Position == spCentre)
-                            Expected = Inside ? 255 - Shrunk : Grown;
-                        else
-                            Expected = (C * (255 - Shrunk) + 127) / 255;
-                        ASSERT_EQ(Layer.View().Row(Y)[X], Expected)
-                            << "position " << int(Position) << " width " << Width << " scale "
-                            << Scale << " at " << X << "," << Y;
-                    }
+namespace {
+
+// A stroke around a shape known exactly, against the band's exact coverage.
+struct TStrokeCase {
+    TAnalyticShape Shape;
+    TStrokePosition Position;
+    int32_t Width;
+    int32_t Samples;      // of the text's mask, per side of a pixel
+    double MeanEdgeError; // at most, 0 .. 255
+};
+
+class StrokeEdges : public testing::TestWithParam<TStrokeCase> {};
+
+} // namespace
+
+TEST_P(StrokeEdges, AreAntiAliasedAsTheExactBandIsAndSolidOrEmptyElsewhere) {
+    const TStrokeCase& Case = GetParam();
+    const int32_t Size = 140;
+    const TByteRaster Mask = SampledShape(Case.Shape, Size, Size, Case.Samples);
+    const double W = Case.Width;
+    const double From = Case.Position == spCentre ? -W / 2 : Case.Position == spInside ? -W : -1e9;
+    const double To = Case.Position == spCentre ? W / 2 : Case.Position == spInside ? 0 : W;
+    const TByteRaster Band = SampledBand(Case.Shape, Size, Size, From, To, 16);
+    for (const uint8_t FillAlpha : {uint8_t(100), uint8_t(0)}) {
+        TTextStroke Stroke;
+        Stroke.SetWidth(Case.Width);
+        Stroke.SetPosition(Case.Position);
+        TStyleShape Shape(Mask.View(), 0);
+        TTextMask Layer(nullptr);
+        MakeStrokeLayer(Shape, Stroke, 1, FillAlpha, Layer);
+        const TConstRasterView Drawn = std::as_const(Layer).View();
+        if (FillAlpha == 100 || Case.Position == spCentre) {
+            const double Error = MeanEdgeError(Band, Drawn);
+            EXPECT_LE(Error, Case.MeanEdgeError) << Case.Shape.Name << " " << Case.Width;
+            RecordProperty("MeanEdgeError", std::to_string(Error));
+        }
+        for (int32_t Y = 0; Y < Size; ++Y)
+            for (int32_t X = 0; X < Size; ++X) {
+                const double D = Case.Shape.Distance(X, Y);
+                // Wholly inside the band, a pixel is solid; an outside stroke
+                // around hollow letters leaves what they fully cover empty.
+                if (D > From + 0.75 && D < To - 0.75 &&
+                    (FillAlpha == 100 || Case.Position != spOutside || D > 0.75))
+                    ASSERT_EQ(Drawn.Row(Y)[X], 255) << X << "," << Y << " alpha " << int(FillAlpha);
+                if (D > To + 0.75 || (FillAlpha == 0 && Case.Position == spOutside && D < -0.75))
+                    ASSERT_EQ(Drawn.Row(Y)[X], 0) << X << "," << Y;
             }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, StrokeEdges,
+    testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 10},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 10},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 11},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 10},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 10},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 10},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 16},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 12},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 12},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 12},
+                    TStrokeCase{AnalyticSquare(70.5, 70.5, 50), spOutside, 3, 1, 10}));
 
 TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     // A whole-pixel square from (4, 4) to (10, 10), stroked 3 pixels outside.
@@ -247,7 +275,7 @@ TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     EXPECT_EQ(At(7, 7), 255);                  // under a solid fill it fills in
     EXPECT_EQ(At(2, 2), 255);                  // 2.8 pixels from the corner
     EXPECT_EQ(At(1, 1), 0);                    // 4.2: the corner is round, not square
-    EXPECT_EQ(At(1, 2), 101);                  // 3.6: its anti-aliased edge
+    EXPECT_EQ(At(1, 2), 149);                  // 2.9 from the corner: its anti-aliased edge
 
     Stroke.SetPosition(spInside); // inside: a ring 2 pixels deep, hollow in the middle
     Stroke.SetWidth(2);
@@ -266,25 +294,27 @@ TEST(GlowLayer, SolidUpToTheSpreadThenFadingToNothingAtTheSize) {
     EXPECT_EQ(GlowAt(10, 10, 40), 0.0);
     EXPECT_EQ(GlowAt(9.5, 10, 100), 1.0); // solid throughout, anti-aliased at its end
     EXPECT_DOUBLE_EQ(GlowAt(10.25, 10, 100), 0.25);
-    for (const TRaster& Shape : Shapes()) {
-        TStyleShape Padded(Shape.View(), 8);
-        const TRaster Big = CopyOf(Padded);
-        const TBruteDistances Brute(Big);
-        for (const int32_t Spread : {0, 50, 100}) {
-            TTextGlow Glow;
-            Glow.SetSize(6);
-            Glow.SetSpread(Spread);
-            TTextMask Layer(nullptr);
-            MakeGlowLayer(Padded, Glow, 1, Layer);
-            for (int32_t Y = 0; Y < Big.Height; ++Y)
-                for (int32_t X = 0; X < Big.Width; ++X) {
-                    const uint8_t C = Big.At(X, Y);
-                    const uint8_t Expected =
-                        C >= 128 ? 255
-                                 : std::max(Byte(GlowAt(Brute.Out(X, Y) - 0.5, 6, Spread)), C);
-                    ASSERT_EQ(Layer.View().Row(Y)[X], Expected) << X << "," << Y;
-                }
-        }
+    // Around a disc, the curve of the true distance beyond its edge.
+    const TAnalyticShape Disc = AnalyticDisc(30.4, 29.7, 12.3);
+    const TByteRaster Mask = SampledShape(Disc, 60, 60, 4);
+    for (const int32_t Spread : {0, 50, 100}) {
+        TTextGlow Glow;
+        Glow.SetSize(10);
+        Glow.SetSpread(Spread);
+        TStyleShape Shape(Mask.View(), 0);
+        TTextMask Layer(nullptr);
+        MakeGlowLayer(Shape, Glow, 1, Layer);
+        for (int32_t Y = 0; Y < Mask.Height; ++Y)
+            for (int32_t X = 0; X < Mask.Width; ++X) {
+                // The curve within a quarter of a pixel of the true distance.
+                const double D = Disc.Distance(X, Y);
+                const auto Curve = [&](double At) {
+                    return At <= 0 ? 255 : int32_t(Byte(GlowAt(At, 10, Spread)));
+                };
+                const int32_t Drawn = Layer.View().Row(Y)[X];
+                ASSERT_TRUE(Drawn >= Curve(D + 0.25) - 1 && Drawn <= Curve(D - 0.25) + 1)
+                    << "spread " << Spread << " at " << X << "," << Y;
+            }
     }
 }
 
@@ -305,14 +335,15 @@ TEST(InnerShadowLayer, TheCanvasMovedByTheOffsetBlurredAndCutToTheLetters) {
                 for (int32_t X = 0; X < Big.Width; ++X) {
                     const int32_t Sx = X - Dx, Sy = Y - Dy;
                     const bool On = Sx >= 0 && Sy >= 0 && Sx < Big.Width && Sy < Big.Height;
-                    Hole.At(X, Y) = uint8_t(255 - (On ? Big.At(Sx, Sy) : 0));
+                    Hole.At(X, Y) = uint8_t(255 - (On ? FullCoverage(Big.At(Sx, Sy)) : 0));
                 }
             for (const int32_t Radius : SoftBlurRadii(Size))
                 if (Radius > 0)
                     BoxBlur(Hole.View(), Radius, 255); // checked against its own reference
             for (int32_t Y = 0; Y < Big.Height; ++Y)
                 for (int32_t X = 0; X < Big.Width; ++X)
-                    ASSERT_EQ(Layer.View().Row(Y)[X], (Big.At(X, Y) * Hole.At(X, Y) + 127) / 255)
+                    ASSERT_EQ(Layer.View().Row(Y)[X],
+                              (FullCoverage(Big.At(X, Y)) * Hole.At(X, Y) + 127) / 255)
                         << X << "," << Y;
         }
 
@@ -334,7 +365,7 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
     for (const TRaster& Shape : Shapes()) {
         TStyleShape Padded(Shape.View(), 9);
         const TRaster Big = CopyOf(Padded);
-        const TBruteDistances Brute(Big);
+        const std::vector<float> Distances = SignedEdgeDistances(Big.View());
         for (const TBevelKind Kind : {bkInnerBevel, bkEmboss})
             for (const auto& [Size, Angle, Altitude, Depth] :
                  {std::tuple{5, 120, 30, 100}, {3, 0, 0, 300}, {7, 270, 90, 50}}) {
@@ -351,10 +382,7 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
                 for (int32_t Y = 0; Y < H; ++Y)
                     for (int32_t X = 0; X < W; ++X)
                         Height[size_t(Y) * W + X] =
-                            BevelHeight(Kind, Size, Big.At(X, Y) >= 128,
-                                        Brute.ToInside[size_t(Y) * W + X],
-                                        Brute.ToOutside[size_t(Y) * W + X]) *
-                            Depth / 100;
+                            BevelHeight(Kind, Size, Distances[size_t(Y) * W + X]) * Depth / 100;
                 // The soft blur: three box means with 0 beyond the raster.
                 for (const int32_t R : SoftBlurRadii(BevelSoftness(Size))) {
                     for (const bool Rows : {true, false}) {
@@ -388,8 +416,8 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
                         int Light = Lz < 1 ? Byte((I - Lz) / (1 - Lz)) : 0;
                         int Dark = Byte((Lz - I) / (1 + Lz));
                         if (Kind == bkInnerBevel) {
-                            Light = (Big.At(X, Y) * Light + 127) / 255;
-                            Dark = (Big.At(X, Y) * Dark + 127) / 255;
+                            Light = (FullCoverage(Big.At(X, Y)) * Light + 127) / 255;
+                            Dark = (FullCoverage(Big.At(X, Y)) * Dark + 127) / 255;
                         }
                         // The fast path keeps the relief in single precision.
                         ASSERT_NEAR(Highlight.View().Row(Y)[X], Light, 1) << X << "," << Y;
