@@ -2,6 +2,7 @@
 
 #include "engine/PixelMath.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -53,6 +54,28 @@ void BlendSolidThroughMask(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
             P[1] = MixChannel(P[1], Green, W);
             P[2] = MixChannel(P[2], Red, W);
         }
+    });
+}
+
+TWeightTable MakeRoundedWeightTable(uint32_t Alpha) {
+    Alpha = std::min<uint32_t>(Alpha, 100);
+    TWeightTable Weights{};
+    for (uint32_t Coverage = 0; Coverage < 256; ++Coverage)
+        Weights[Coverage] = static_cast<uint8_t>((Coverage * Alpha + 50) / 100);
+    return Weights;
+}
+
+void BlendSolidThroughMaskRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
+                                  const TWeightTable& Weights, uint8_t Blue, uint8_t Green,
+                                  uint8_t Red) {
+    const auto Mix = [](uint32_t P, uint32_t S, uint32_t W) {
+        return static_cast<uint8_t>((P * (255 - W) + S * W + 127) / 255);
+    };
+    ForEachWeightedPixel(Mask, Width, Weights, [=](int32_t I, uint32_t W) {
+        uint8_t* P = Dest + I * 3;
+        P[0] = Mix(P[0], Blue, W);
+        P[1] = Mix(P[1], Green, W);
+        P[2] = Mix(P[2], Red, W);
     });
 }
 

@@ -13,5 +13,15 @@ TWeightTable MakeWeightTable(uint32_t Alpha);
 void BlendSolidThroughMask(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
                            const TWeightTable& Weights, uint8_t Blue, uint8_t Green, uint8_t Red);
 
+// The weight of every coverage byte at one alpha, rounded once: an exact
+// 0 .. 255 share, so that full coverage at 100 percent is 255.
+TWeightTable MakeRoundedWeightTable(uint32_t Alpha);
+
+// Mixes by Weight / 255 rounded to the nearest, so that a colour over black
+// or white keeps as much of itself as 8 bits can hold.
+void BlendSolidThroughMaskRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
+                                  const TWeightTable& Weights, uint8_t Blue, uint8_t Green,
+                                  uint8_t Red);
+
 void BlendForegroundThroughMask(uint8_t* Dest, const uint8_t* Mask, const uint8_t* Fore,
                                 int32_t Width, const TWeightTable& Weights);

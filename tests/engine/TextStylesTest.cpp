@@ -525,3 +525,77 @@ TEST_F(StyleDrawing, AStyleBeyondThePixelBudgetIsRefusedBeforeItIsDrawn) {
     Target.Canvas().Font().SetSize(1600);
     EXPECT_THROW(Drawer.TextOut(0, 0, u"Tessavane Tessavane"), ETextTooLarge);
 }
+
+TEST_F(StyleDrawing, AStyleAtFullCoverageIsExactlyItsColourOnEveryFill) {
+    // A stroke deeper than the letters covers them whole.
+    Effect().Stroke().SetEnabled(true);
+    Effect().Stroke().SetPosition(spInside);
+    Effect().Stroke().SetWidth(64);
+    Effect().Stroke().SetColor(TColor(0x00B4FF)); // red 255, green 180, blue 0
+    for (const TColor Fill : {clBlack, clWhite, TColor(0x963C1E)}) {
+        Target.Canvas().Font().SetColor(Fill);
+        FillBitmap(Target, 300, 120, clBlue);
+        Target.Canvas().Brush().SetStyle(bsClear);
+        Drawer.TextOut(0, 0, u"Hi");
+        const TTextMask& Mask = Drawer.Mask();
+        const TPoint At = Drawer.TextOrigin();
+        int32_t Checked = 0;
+        for (int32_t Y = 1; Y + 1 < Mask.Height(); ++Y)
+            for (int32_t X = 1; X + 1 < Mask.Width(); ++X) {
+                bool Whole = true;
+                for (int32_t Dy = -1; Dy <= 1; ++Dy)
+                    for (int32_t Dx = -1; Dx <= 1; ++Dx)
+                        Whole = Whole && Mask.ScanLine(Y + Dy)[X + Dx] >= 254;
+                if (!Whole)
+                    continue;
+                ASSERT_EQ(PixelAt(Target, At.X + X, At.Y + Y), (TBgr{0, 180, 255}))
+                    << X << "," << Y;
+                ++Checked;
+            }
+        EXPECT_GT(Checked, 100);
+    }
+}
+
+TEST_F(StyleDrawing, AFaintGlowOverTransparencyKeepsItsColour) {
+    // Drawn over black and over white, as a picture with alpha is.
+    Effect().Glow().SetEnabled(true);
+    Effect().Glow().SetSize(20);
+    for (const TColor Glow : {TColor(0x2878C8), TColor(0x00B4FF), TColor(0x808080)}) {
+        Effect().Glow().SetColor(Glow);
+        TBitmap Black, White;
+        for (auto [Picture, Under] : {std::pair{&Black, clBlack}, {&White, clWhite}}) {
+            TEffectDrawer Draw(&Picture->Canvas());
+            Draw.Effect().Assign(&Effect());
+            FillBitmap(*Picture, 300, 120, Under);
+            Picture->Canvas().Font().Assign(&Target.Canvas().Font());
+            Picture->Canvas().Brush().SetStyle(bsClear);
+            Draw.TextOut(0, 0, u"Hi");
+        }
+        // 8 bits over black hold round(colour x alpha): the error that costs
+        // at low alpha is the floor every other is measured against.
+        const int32_t Want[3] = {GetBValue(Glow), GetGValue(Glow), GetRValue(Glow)};
+        const auto Unmixed = [](int32_t OverBlack, int32_t Alpha) {
+            return std::min(255, (OverBlack * 255 + Alpha / 2) / Alpha);
+        };
+        double Error = 0, Floor = 0;
+        int32_t Count = 0;
+        for (int32_t Y = 0; Y < 120; ++Y)
+            for (int32_t X = 0; X < 300; ++X) {
+                const uint8_t* B = Black.ScanLine(Y) + X * 3;
+                const uint8_t* W = White.ScanLine(Y) + X * 3;
+                const int32_t Alpha = 255 - (W[0] - B[0] + W[1] - B[1] + W[2] - B[2] + 1) / 3;
+                if (Alpha < 4 || Alpha > 15)
+                    continue;
+                for (int C = 0; C < 3; ++C) {
+                    Error += std::abs(Unmixed(B[C], Alpha) - Want[C]);
+                    Floor += std::abs(Unmixed((Want[C] * Alpha + 127) / 255, Alpha) - Want[C]);
+                }
+                Count += 3;
+            }
+        ASSERT_GT(Count, 300);
+        EXPECT_LE(Error, Floor) << std::hex << Glow;
+        // Three channels far from 0 and 255: the floor itself lies above 8.
+        EXPECT_LE(Error / Count, Glow == TColor(0x2878C8) ? 9 : 8) << std::hex << Glow;
+        RecordProperty("Error" + std::to_string(Glow), std::to_string(Error / Count));
+    }
+}
