@@ -65,11 +65,23 @@ TWeightTable MakeRoundedWeightTable(uint32_t Alpha) {
     return Weights;
 }
 
-void BlendSolidThroughMaskRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
-                                  const TWeightTable& Weights, uint8_t Blue, uint8_t Green,
-                                  uint8_t Red) {
+namespace {
+
+// The colour met, times 255: exact, so that the mix rounds only once.
+template <TBlendMode Mode> inline uint32_t Met255(uint32_t P, uint32_t S) {
+    if constexpr (Mode == bmScreen)
+        return 255 * 255 - (255 - P) * (255 - S);
+    else if constexpr (Mode == bmMultiply)
+        return P * S;
+    else
+        return S * 255;
+}
+
+template <TBlendMode Mode>
+void BlendRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width, const TWeightTable& Weights,
+                  uint8_t Blue, uint8_t Green, uint8_t Red) {
     const auto Mix = [](uint32_t P, uint32_t S, uint32_t W) {
-        return static_cast<uint8_t>((P * (255 - W) + S * W + 127) / 255);
+        return static_cast<uint8_t>((P * 255 * (255 - W) + Met255<Mode>(P, S) * W + 32512) / 65025);
     };
     ForEachWeightedPixel(Mask, Width, Weights, [=](int32_t I, uint32_t W) {
         uint8_t* P = Dest + I * 3;
@@ -77,6 +89,24 @@ void BlendSolidThroughMaskRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Wi
         P[1] = Mix(P[1], Green, W);
         P[2] = Mix(P[2], Red, W);
     });
+}
+
+} // namespace
+
+void BlendSolidThroughMaskRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
+                                  const TWeightTable& Weights, TBlendMode Mode, uint8_t Blue,
+                                  uint8_t Green, uint8_t Red) {
+    switch (Mode) {
+    case bmNormal:
+        BlendRounded<bmNormal>(Dest, Mask, Width, Weights, Blue, Green, Red);
+        break;
+    case bmScreen:
+        BlendRounded<bmScreen>(Dest, Mask, Width, Weights, Blue, Green, Red);
+        break;
+    case bmMultiply:
+        BlendRounded<bmMultiply>(Dest, Mask, Width, Weights, Blue, Green, Red);
+        break;
+    }
 }
 
 void BlendForegroundThroughMask(uint8_t* Dest, const uint8_t* Mask, const uint8_t* Fore,

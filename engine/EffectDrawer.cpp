@@ -226,9 +226,9 @@ void TEffectDrawer::DrawStylesOver(TStyleShape& Shape, TPoint At) {
         TTextMask Shade(this);
         MakeBevelLayers(Shape, Effect.Bevel(), FScale, Layer, Shade);
         Blend().BlendColorRounded(At.X, At.Y, Effect.Bevel().HighlightColor(),
-                                  Effect.Bevel().HighlightAlpha(), Layer);
+                                  Effect.Bevel().HighlightAlpha(), Layer, bmScreen);
         Blend().BlendColorRounded(At.X, At.Y, Effect.Bevel().ShadeColor(),
-                                  Effect.Bevel().ShadeAlpha(), Shade);
+                                  Effect.Bevel().ShadeAlpha(), Shade, bmMultiply);
     }
     if (Effect.Stroke().Enabled() && Effect.Stroke().Position() != spOutside) {
         MakeStrokeLayer(Shape, Effect.Stroke(), FScale, Effect.Alpha(), Layer);

@@ -93,8 +93,13 @@ void TMaskBlender::BlendColor(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
 }
 
 void TMaskBlender::BlendColorRounded(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
-                                     const TTextMask& Mask) {
-    BlendSolid(X, Y, Color, Mask, MakeRoundedWeightTable(Alpha), BlendSolidThroughMaskRounded);
+                                     const TTextMask& Mask, TBlendMode Mode) {
+    BlendSolid(X, Y, Color, Mask, MakeRoundedWeightTable(Alpha),
+               [Mode](uint8_t* Dest, const uint8_t* Cover, int32_t Width,
+                      const TWeightTable& Weights, uint8_t Blue, uint8_t Green, uint8_t Red) {
+                   BlendSolidThroughMaskRounded(Dest, Cover, Width, Weights, Mode, Blue, Green,
+                                                Red);
+               });
 }
 
 void TMaskBlender::BlendForeground(int32_t X, int32_t Y, uint8_t Alpha, const TTextMask& Mask) {

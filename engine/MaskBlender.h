@@ -30,9 +30,9 @@ public:
     // The same, each pixel's share of the colour rounded once to the
     // nearest: full coverage at 100 percent is exactly Color, and a faint
     // pixel keeps its colour as far as 8 bits allow. The styles' layers are
-    // drawn so; the fill keeps BlendColor's arithmetic.
-    void BlendColorRounded(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
-                           const TTextMask& Mask);
+    // drawn so, the colour met in Mode; the fill keeps BlendColor's arithmetic.
+    void BlendColorRounded(int32_t X, int32_t Y, TColor Color, uint8_t Alpha, const TTextMask& Mask,
+                           TBlendMode Mode = bmNormal);
     // Draws Mask filled with ForeBmp, which must be 24-bit and of the mask's
     // size (EInvalidForeBmp otherwise).
     void BlendForeground(int32_t X, int32_t Y, uint8_t Alpha, const TTextMask& Mask);

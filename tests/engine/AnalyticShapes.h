@@ -10,12 +10,13 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct TAnalyticShape {
     // Signed distance from (X, Y) to the edge, negative inside.
     std::function<double(double, double)> Distance;
-    const char* Name;
+    std::string Name;
 };
 
 inline TAnalyticShape AnalyticDisc(double Cx, double Cy, double Radius) {

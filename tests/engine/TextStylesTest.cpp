@@ -5,6 +5,7 @@
 #include "AnalyticShapes.h"
 #include "MaskFixtures.h"
 
+#include "engine/BlendSpans.h"
 #include "engine/DistanceTransform.h"
 #include "engine/EffectDrawer.h"
 #include "engine/EngineErrors.h"
@@ -366,11 +367,15 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
         TStyleShape Padded(Shape.View(), 9);
         const TRaster Big = CopyOf(Padded);
         const std::vector<float> Distances = SignedEdgeDistances(Big.View());
-        for (const TBevelKind Kind : {bkInnerBevel, bkEmboss})
-            for (const auto& [Size, Angle, Altitude, Depth] :
-                 {std::tuple{5, 120, 30, 100}, {3, 0, 0, 300}, {7, 270, 90, 50}}) {
+        for (const TBevelKind Kind : {bkInnerBevel, bkEmboss, bkOuterBevel, bkPillowEmboss})
+            for (const auto& [Size, Angle, Altitude, Depth, Technique] :
+                 {std::tuple{5, 120, 30, 100, btSmooth},
+                  {3, 0, 0, 300, btChiselHard},
+                  {7, 270, 90, 50, btSmooth},
+                  {4, 45, 60, 100, btChiselHard}}) {
                 TTextBevel Bevel;
                 Bevel.SetKind(Kind);
+                Bevel.SetTechnique(Technique);
                 Bevel.SetSize(Size);
                 Bevel.SetAngle(Angle);
                 Bevel.SetAltitude(Altitude);
@@ -382,9 +387,10 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
                 for (int32_t Y = 0; Y < H; ++Y)
                     for (int32_t X = 0; X < W; ++X)
                         Height[size_t(Y) * W + X] =
-                            BevelHeight(Kind, Size, Distances[size_t(Y) * W + X]) * Depth / 100;
+                            BevelHeight(Kind, Technique, Size, Distances[size_t(Y) * W + X]) *
+                            Depth / 100;
                 // The soft blur: three box means with 0 beyond the raster.
-                for (const int32_t R : SoftBlurRadii(BevelSoftness(Size))) {
+                for (const int32_t R : SoftBlurRadii(BevelSoftness(Technique, Size))) {
                     for (const bool Rows : {true, false}) {
                         std::vector<double> Next(Height.size());
                         for (int32_t Y = 0; Y < H; ++Y)
@@ -413,11 +419,14 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
                         const double Gy = (Hgt(X, Y + 1) - Hgt(X, Y - 1)) / 2;
                         const double I =
                             (-Gx * Lx - Gy * Ly + Lz) / std::sqrt(Gx * Gx + Gy * Gy + 1);
-                        int Light = Lz < 1 ? Byte((I - Lz) / (1 - Lz)) : 0;
-                        int Dark = Byte((Lz - I) / (1 + Lz));
-                        if (Kind == bkInnerBevel) {
-                            Light = (FullCoverage(Big.At(X, Y)) * Light + 127) / 255;
-                            Dark = (FullCoverage(Big.At(X, Y)) * Dark + 127) / 255;
+                        const double Range = std::max(1 - Lz, 0.25);
+                        int Light = Byte((I - Lz) / Range);
+                        int Dark = Byte((Lz - I) / Range);
+                        if (Kind == bkInnerBevel || Kind == bkOuterBevel) {
+                            const int C = int(FullCoverage(Big.At(X, Y)));
+                            const int Part = Kind == bkInnerBevel ? C : 255 - C;
+                            Light = (Part * Light + 127) / 255;
+                            Dark = (Part * Dark + 127) / 255;
                         }
                         // The fast path keeps the relief in single precision.
                         ASSERT_NEAR(Highlight.View().Row(Y)[X], Light, 1) << X << "," << Y;
@@ -444,6 +453,56 @@ TEST(BevelLayers, TheEdgesFacingTheLightAreLitAndTheOthersShaded) {
     EXPECT_EQ(Lit(15, 15) + Dark(15, 15), 0); // the flat middle as the canvas
     EXPECT_EQ(Lit(2, 15) + Dark(2, 15), 0);   // nothing outside an inner bevel
 }
+
+namespace {
+
+// A default bevel on a grey fill: how far its lit and its far side move from
+// the fill, the highlight screened and the shade multiplied as drawn.
+struct TBevelCase {
+    TAnalyticShape Shape;
+    int32_t Size;
+    const char* What;
+};
+
+class BevelBalance : public testing::TestWithParam<TBevelCase> {};
+
+} // namespace
+
+TEST_P(BevelBalance, TheFarSideIsAsMuchDarkerAsTheLitSideIsLighter) {
+    const TBevelCase& Case = GetParam();
+    const TByteRaster Mask = SampledShape(Case.Shape, 200, 200, 4);
+    TTextBevel Bevel;
+    Bevel.SetSize(Case.Size);
+    TStyleShape Shape(Mask.View(), 0);
+    TTextMask Highlight(nullptr), Shade(nullptr);
+    MakeBevelLayers(Shape, Bevel, 1, Highlight, Shade);
+    const uint8_t Fill = 128;
+    int32_t Lighter = 0, Darker = 0;
+    for (int32_t Y = 0; Y < Mask.Height; ++Y) {
+        std::vector<uint8_t> Row(size_t(Mask.Width) * 3, Fill);
+        BlendSolidThroughMaskRounded(Row.data(), std::as_const(Highlight).View().Row(Y), Mask.Width,
+                                     MakeRoundedWeightTable(75), bmScreen, 255, 255, 255);
+        BlendSolidThroughMaskRounded(Row.data(), std::as_const(Shade).View().Row(Y), Mask.Width,
+                                     MakeRoundedWeightTable(75), bmMultiply, 0, 0, 0);
+        for (int32_t X = 0; X < Mask.Width; ++X)
+            if (Mask.At(X, Y) >= 254) {
+                Lighter = std::max(Lighter, Row[size_t(X) * 3] - Fill);
+                Darker = std::max(Darker, Fill - Row[size_t(X) * 3]);
+            }
+    }
+    RecordProperty("Lighter", Lighter);
+    RecordProperty("Darker", Darker);
+    EXPECT_GT(Darker, 10) << Case.What;
+    EXPECT_GT(Lighter, 10) << Case.What;
+    EXPECT_LE(std::max(Lighter, Darker), 1.6 * std::min(Lighter, Darker)) << Case.What;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, BevelBalance,
+    testing::Values(TBevelCase{AnalyticDisc(100.3, 99.6, 70), 5, "the bowl of a 200 px o"},
+                    TBevelCase{AnalyticDisc(100.3, 99.6, 70), 30, "a deep bevel"},
+                    TBevelCase{AnalyticSquare(100.3, 99.6, 4.5), 5, "the stem of a 24 px l"},
+                    TBevelCase{AnalyticDisc(100.3, 99.6, 3), 5, "the dot of a 24 px i"}));
 
 namespace {
 
