@@ -293,6 +293,10 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
                     Degrees,
                     tr("Bend the lines on an arc spanning this angle: positive bulges up, "
                        "negative down, 0 keeps them straight"));
+        Rows.Choice(&TDesign::Quality, QStringLiteral("QualityComboBox"), tr("Edges:"),
+                    tr("Edge Quality"), {tr("Standard"), tr("Best")},
+                    tr("Best: the letters' edges fully anti-aliased, and solid text exactly its "
+                       "colour, in the window and in every export"));
     }
     // Room for every tab's check mark from the start, so that switching a
     // style on never narrows the form and its preview.

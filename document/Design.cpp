@@ -173,6 +173,7 @@ TDesign TDesign::Read(TCustomIniFile& Ini) {
     Design.Angle = Limited(Ini.ReadInteger(u"effect", u"Angle", Defaults.Angle), -360, 360);
     Design.Noise = Limited(Ini.ReadInteger(u"effect", u"Noise", Defaults.Noise), 0, 255);
     Design.Spray = Limited(Ini.ReadInteger(u"effect", u"Spray", Defaults.Spray), 0, 255);
+    Design.Quality = Ini.ReadString(u"effect", u"Quality", u"") == u"best" ? 1 : 0;
     ReadStyles(Ini, Defaults, Design);
     return Design;
 }
@@ -209,6 +210,8 @@ void TDesign::Write(TCustomIniFile& Ini) const {
     Ini.WriteInteger(u"effect", u"Angle", Angle);
     Ini.WriteInteger(u"effect", u"Noise", Noise);
     Ini.WriteInteger(u"effect", u"Spray", Spray);
+    if (Quality == 1) // only then: older readers and files stay as they were
+        Ini.WriteString(u"effect", u"Quality", u"best");
     WriteStyles(Ini, *this);
 }
 

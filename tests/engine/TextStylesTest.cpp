@@ -658,3 +658,26 @@ TEST_F(StyleDrawing, AFaintGlowOverTransparencyKeepsItsColour) {
         RecordProperty("Error" + std::to_string(Glow), std::to_string(Error / Count));
     }
 }
+
+TEST_F(StyleDrawing, AtTheBestQualitySolidTextIsExactlyItsColourOverBlackAndOverWhite) {
+    Drawer.SetQuality(aqBest);
+    for (const TColor Colour : {clBlack, clWhite, TColor(0x963C1E)}) {
+        Target.Canvas().Font().SetColor(Colour);
+        for (const TColor Under : {clBlack, clWhite}) {
+            FillBitmap(Target, 300, 120, Under);
+            Target.Canvas().Brush().SetStyle(bsClear);
+            Drawer.TextOut(0, 0, u"Hi");
+            const TTextMask& Mask = Drawer.Mask();
+            int32_t Solid = 0;
+            for (int32_t Y = 0; Y < Mask.Height(); ++Y)
+                for (int32_t X = 0; X < Mask.Width(); ++X)
+                    if (Mask.ScanLine(Y)[X] == 255) {
+                        ++Solid;
+                        ASSERT_EQ(PixelAt(Target, X, Y),
+                                  (TBgr{GetBValue(Colour), GetGValue(Colour), GetRValue(Colour)}))
+                            << X << "," << Y;
+                    }
+            EXPECT_GT(Solid, 200);
+        }
+    }
+}
