@@ -18,16 +18,12 @@ double Share(uint8_t Coverage) {
 constexpr float Nowhere = -1e6f;
 constexpr float NowhereD2 = 1e11f;
 
-// The nearest piece of edge found so far for each pixel, and its squared
-// distance. A seed's piece is the straight edge across its square: its point
+// A seed's piece of edge: the straight edge across its square, by its point
 // nearest the centre (X, Y) and its direction (Tx, Ty), running half a pixel
 // either way. A piece rather than a point keeps the distance right beyond a
 // corner, where the nearest edge point lies at the end of a side.
-struct TNearest {
-    std::vector<float> X, Y, Tx, Ty, D2;
-    explicit TNearest(size_t Count)
-        : X(Count, Nowhere), Y(Count, Nowhere), Tx(Count, 0.0f), Ty(Count, 0.0f),
-          D2(Count, std::numeric_limits<float>::max()) {}
+struct TPiece {
+    float X, Y, Tx, Ty;
 };
 
 } // namespace
@@ -63,11 +59,26 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
     const auto Inside = [](uint8_t C) { return C >= 128; };
     const auto Partial = [](uint8_t C) { return C > 0 && C < 254; };
 
-    TNearest Near(Count);
+    // Piece 0 lies nowhere, so every pixel has one and the sweeps need no test.
+    std::vector<TPiece> Pieces{TPiece{Nowhere, Nowhere, 0.0f, 0.0f}};
+    std::vector<int32_t> Owner(Count, 0);
+    std::vector<float> D2(Count, std::numeric_limits<float>::max());
     for (int32_t Y = 0; Y < Height; ++Y) {
         const uint8_t* Row = Coverage.Row(Y);
+        const uint8_t* Above = Coverage.Row(std::max(Y - 1, 0));
+        const uint8_t* Below = Coverage.Row(std::min(Y + 1, Height - 1));
         for (int32_t X = 0; X < Width; ++X) {
             const uint8_t C = Row[X];
+            // Most pixels lie among their own kind: away from the raster's
+            // border that is seen from the rows at once.
+            if (X > 0 && X + 1 < Width && Y > 0 && Y + 1 < Height) {
+                const bool Side = Inside(C);
+                bool Same = true;
+                for (int32_t K = -1; K <= 1; ++K)
+                    Same = Same && Inside(Above[X + K]) == Side && Inside(Below[X + K]) == Side;
+                if (Same && Inside(Row[X - 1]) == Side && Inside(Row[X + 1]) == Side)
+                    continue;
+            }
             // A seed has a neighbour of the other kind; a saturated pixel only
             // when that neighbour is saturated too, as a partial one between
             // them tells where the edge is.
@@ -104,29 +115,27 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
                 Ny = Length > 0 ? Gy / Length : 0;
             }
             const size_t I = size_t(Y) * Width + X;
-            Near.X[I] = float(X + Offset * Nx);
-            Near.Y[I] = float(Y + Offset * Ny);
-            Near.Tx[I] = float(-Ny);
-            Near.Ty[I] = float(Nx);
-            Near.D2[I] = float(Offset * Offset);
+            Owner[I] = int32_t(Pieces.size());
+            Pieces.push_back(
+                TPiece{float(X + Offset * Nx), float(Y + Offset * Ny), float(-Ny), float(Nx)});
+            D2[I] = float(Offset * Offset);
         }
     }
 
-    // Each pixel takes the nearest of the points its neighbours carry.
+    // Each pixel takes the nearest of the pieces its neighbours carry.
     const auto Try = [&](size_t I, int32_t X, int32_t Y, size_t From) {
-        const float Ex = Near.X[From], Ey = Near.Y[From];
-        const float Tx = Near.Tx[From], Ty = Near.Ty[From];
-        float Dx = float(X) - Ex, Dy = float(Y) - Ey;
-        const float Along = std::clamp(Dx * Tx + Dy * Ty, -0.5f, 0.5f);
-        Dx -= Along * Tx;
-        Dy -= Along * Ty;
-        const float D2 = Dx * Dx + Dy * Dy;
-        if (D2 < Near.D2[I]) {
-            Near.D2[I] = D2;
-            Near.X[I] = Ex;
-            Near.Y[I] = Ey;
-            Near.Tx[I] = Tx;
-            Near.Ty[I] = Ty;
+        const int32_t Piece = Owner[From];
+        if (Piece == Owner[I])
+            return;
+        const TPiece& P = Pieces[size_t(Piece)];
+        float Dx = float(X) - P.X, Dy = float(Y) - P.Y;
+        const float Along = std::clamp(Dx * P.Tx + Dy * P.Ty, -0.5f, 0.5f);
+        Dx -= Along * P.Tx;
+        Dy -= Along * P.Ty;
+        const float Distance2 = Dx * Dx + Dy * Dy;
+        if (Distance2 < D2[I]) {
+            D2[I] = Distance2;
+            Owner[I] = Piece;
         }
     };
     const size_t W = size_t(Width);
@@ -163,14 +172,14 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
             Try(Row + X, X, Y, Row + X - 1);
     }
 
-    std::vector<float> Result(Count);
+    // The squared distances become the signed ones in place.
     for (int32_t Y = 0; Y < Height; ++Y) {
         const uint8_t* Row = Coverage.Row(Y);
+        float* Out = &D2[size_t(Y) * W];
         for (int32_t X = 0; X < Width; ++X) {
-            const size_t I = size_t(Y) * W + X;
-            const float D = Near.D2[I] >= NowhereD2 ? NoEdge : std::sqrt(Near.D2[I]);
-            Result[I] = Inside(Row[X]) ? -D : D;
+            const float D = Out[X] >= NowhereD2 ? NoEdge : std::sqrt(Out[X]);
+            Out[X] = Inside(Row[X]) ? -D : D;
         }
     }
-    return Result;
+    return D2;
 }
