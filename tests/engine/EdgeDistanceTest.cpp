@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, EdgeDistanceOfAnalyticShapes,
                                          TDistanceCase{AnalyticDisc(39.5, 36.5, 4.2), 16, 0.15},
                                          TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 16, 0.35},
                                          TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 4, 0.4},
-                                         TDistanceCase{AnalyticSquare(40.5, 36.5, 30.0), 1, 0.01}));
+                                         TDistanceCase{AnalyticSquare(40.5, 36.5, 30.0), 1, 0.01}),
+                         [](const auto& Info) {
+                             return Info.param.Shape.Name + std::to_string(Info.index);
+                         });
 
 TEST(EdgeDistance, AnEdgeAcrossThePixelAtItsCoverage) {
     EXPECT_DOUBLE_EQ(EdgeOffset(0.25, 1, 0), 0.25);

@@ -259,7 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 12},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 12},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 12},
-                    TStrokeCase{AnalyticSquare(70.5, 70.5, 50), spOutside, 3, 1, 10}));
+                    TStrokeCase{AnalyticSquare(70.5, 70.5, 50), spOutside, 3, 1, 10}),
+    [](const auto& Info) {
+        return Info.param.Shape.Name + std::to_string(Info.param.Width) + "px" +
+               std::to_string(Info.index);
+    });
 
 TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     // A whole-pixel square from (4, 4) to (10, 10), stroked 3 pixels outside.
@@ -502,7 +506,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TBevelCase{AnalyticDisc(100.3, 99.6, 70), 5, "the bowl of a 200 px o"},
                     TBevelCase{AnalyticDisc(100.3, 99.6, 70), 30, "a deep bevel"},
                     TBevelCase{AnalyticSquare(100.3, 99.6, 4.5), 5, "the stem of a 24 px l"},
-                    TBevelCase{AnalyticDisc(100.3, 99.6, 3), 5, "the dot of a 24 px i"}));
+                    TBevelCase{AnalyticDisc(100.3, 99.6, 3), 5, "the dot of a 24 px i"}),
+    [](const auto& Info) { return Info.param.Shape.Name + std::to_string(Info.index); });
 
 namespace {
 
