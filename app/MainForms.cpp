@@ -277,6 +277,7 @@ TDesign TMainForm::ControlsToLabel() {
     // show the same pixels.
     TDesign Design = DesignFromControls();
     DesignToLabel(Design, *FPreviewLabel);
+    FPreviewLabel->Effect().SetQuality(QualityOf(Design));
     return Design;
 }
 

@@ -243,9 +243,15 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
         Rows.Switch(&TDesign::Bevel, QStringLiteral("BevelCheckBox"), tr("Bevel and emboss"),
                     tr("Light the letters' edges as a relief"));
         Rows.Choice(&TDesign::BevelStyle, QStringLiteral("BevelStyleComboBox"), tr("Style:"),
-                    tr("Bevel Style"), {tr("Inner Bevel"), tr("Emboss")},
+                    tr("Bevel Style"),
+                    {tr("Inner Bevel"), tr("Emboss"), tr("Outer Bevel"), tr("Pillow Emboss")},
                     tr("Inner bevel: the letters' edges are raised; emboss: the background "
-                       "around them rises too"));
+                       "around them rises too; outer bevel: the letters stand on a raised "
+                       "edge of the background; pillow emboss: their edges are sunk into it"));
+        Rows.Choice(&TDesign::BevelTechnique, QStringLiteral("BevelTechniqueComboBox"),
+                    tr("Technique:"), tr("Bevel Technique"), {tr("Smooth"), tr("Chisel Hard")},
+                    tr("Smooth: a soft rounded relief; chisel hard: flat facets with sharp "
+                       "ridges"));
         Rows.Number(&TDesign::BevelSize, QStringLiteral("BevelSizeSpinEdit"), tr("Size:"),
                     tr("Bevel Size"), 1, 64, Px, tr("Width of the relief, 1 to 64 pixels"));
         Rows.Number(&TDesign::BevelDepth, QStringLiteral("BevelDepthSpinEdit"), tr("Depth:"),
@@ -285,6 +291,10 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
                     Degrees,
                     tr("Bend the lines on an arc spanning this angle: positive bulges up, "
                        "negative down, 0 keeps them straight"));
+        Rows.Choice(&TDesign::Quality, QStringLiteral("QualityComboBox"), tr("Edges:"),
+                    tr("Edge Quality"), {tr("Standard"), tr("Best")},
+                    tr("Best: the letters' edges fully anti-aliased, and solid text exactly its "
+                       "colour, in the window and in every export"));
     }
     ReserveTabMarks(*FTabs);
     Show(TDesign{});

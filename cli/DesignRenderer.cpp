@@ -35,9 +35,10 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
     return Design;
 }
 
-TRenderSettings TDesignRenderer::Settings() const {
-    return TRenderSettings{FOptions.Size.width(), FOptions.Size.height(), FOptions.Quality,
-                           FOptions.Scale, FOptions.FitMargin};
+TRenderSettings TDesignRenderer::Settings(const TDesign& Design) const {
+    return TRenderSettings{FOptions.Size.width(), FOptions.Size.height(),
+                           FOptions.Quality.value_or(QualityOf(Design)), FOptions.Scale,
+                           FOptions.FitMargin};
 }
 
 std::unique_ptr<TPicture> TDesignRenderer::Texture(const TDesign& Design,
@@ -53,7 +54,7 @@ std::unique_ptr<TPicture> TDesignRenderer::Texture(const TDesign& Design,
 void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignFile,
                                    TBitmap& Pixels) const {
     const auto Picture = Texture(Design, DesignFile);
-    DrawDesign(Design, Picture.get(), Settings(),
+    DrawDesign(Design, Picture.get(), Settings(Design),
                [&Pixels](const TBitmap& Shown) { Pixels.AssignShared(Shown); });
 }
 
@@ -62,7 +63,7 @@ std::string TDesignRenderer::Render(const TDesign& Design, const QString& Design
     const auto Picture = Texture(Design, DesignFile);
     // A transparent design is written with real alpha where the format has it.
     TExportPicture Drawn;
-    DrawForExport(Design, Picture.get(), Settings(), Design.Transparent && KeepsAlpha(Format),
+    DrawForExport(Design, Picture.get(), Settings(Design), Design.Transparent && KeepsAlpha(Format),
                   Drawn);
     return EncodeImage(Drawn, Format, FOptions.Encoding);
 }

@@ -27,7 +27,7 @@ public:
     std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format) const;
 
 private:
-    TRenderSettings Settings() const;
+    TRenderSettings Settings(const TDesign& Design) const;
     // The design's texture picture, read from its path; none without one.
     std::unique_ptr<TPicture> Texture(const TDesign& Design, const QString& DesignFile) const;
 

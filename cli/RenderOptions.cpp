@@ -153,7 +153,9 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                         "design's)."),
          QStringLiteral("SIZE[,COLOR]")},
         {QStringLiteral("quality"),
-         QStringLiteral("Anti-aliasing: high, normal (default), low or none."),
+         QStringLiteral("Anti-aliasing: high, normal (default), low, none, or best (the "
+                        "font's full anti-aliasing: solid text exactly its colour); a design "
+                        "may ask for best itself."),
          QStringLiteral("quality")},
         {QStringLiteral("transparent"),
          QStringLiteral("A transparent background: PNG and WebP with real alpha, GIF with "
@@ -251,11 +253,11 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                 QStringLiteral("--format: '%1' is not one of png, gif, jpg, bmp, webp").arg(Name));
     }
     if (Parser.isSet(QStringLiteral("quality"))) {
-        const TAAQuality Qualities[] = {aqHigh, aqNormal, aqLow, aqNone};
+        const TAAQuality Qualities[] = {aqHigh, aqNormal, aqLow, aqNone, aqBest};
         Options.Quality = Qualities[ChoiceArgument(
             QStringLiteral("quality"), Parser.value(QStringLiteral("quality")),
             {QStringLiteral("high"), QStringLiteral("normal"), QStringLiteral("low"),
-             QStringLiteral("none")})];
+             QStringLiteral("none"), QStringLiteral("best")})];
     }
     if (Parser.isSet(QStringLiteral("size"))) {
         const QString Text = Parser.value(QStringLiteral("size"));

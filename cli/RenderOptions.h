@@ -22,7 +22,8 @@ struct TRenderOptions {
     int Scale = 1;
     // Fit the picture to the text with this margin on each side.
     std::optional<int> FitMargin;
-    TAAQuality Quality = aqNormal;
+    // When not given, the design's own (best, or normal without the key).
+    std::optional<TAAQuality> Quality;
     bool Transparent = false;
     std::optional<QString> Text;
     std::optional<QString> Font;

@@ -60,7 +60,8 @@ void ReadStyles(TCustomIniFile& Ini, const TDesign& Defaults, TDesign& Design) {
         Inner.Int(u"InnerShadowOffsetY", Defaults.InnerShadowOffsetY, -100, 100);
     const TStyleReader Bevel{Ini, u"bevel"};
     Design.Bevel = Bevel.Bool(u"Bevel", false);
-    Design.BevelStyle = Bevel.Int(u"BevelStyle", Defaults.BevelStyle, 0, 1);
+    Design.BevelStyle = Bevel.Int(u"BevelStyle", Defaults.BevelStyle, 0, 3);
+    Design.BevelTechnique = Bevel.Int(u"BevelTechnique", Defaults.BevelTechnique, 0, 1);
     Design.BevelSize = Bevel.Int(u"BevelSize", Defaults.BevelSize, 1, 64);
     Design.BevelDepth = Bevel.Int(u"BevelDepth", Defaults.BevelDepth, 1, 1000);
     Design.BevelAngle = Bevel.Int(u"BevelAngle", Defaults.BevelAngle, 0, 360);
@@ -90,6 +91,7 @@ void WriteStyles(TCustomIniFile& Ini, const TDesign& Design) {
     Ini.WriteInteger(u"innershadow", u"InnerShadowOffsetY", Design.InnerShadowOffsetY);
     Ini.WriteBool(u"bevel", u"Bevel", Design.Bevel);
     Ini.WriteInteger(u"bevel", u"BevelStyle", Design.BevelStyle);
+    Ini.WriteInteger(u"bevel", u"BevelTechnique", Design.BevelTechnique);
     Ini.WriteInteger(u"bevel", u"BevelSize", Design.BevelSize);
     Ini.WriteInteger(u"bevel", u"BevelDepth", Design.BevelDepth);
     Ini.WriteInteger(u"bevel", u"BevelAngle", Design.BevelAngle);
@@ -171,6 +173,7 @@ TDesign TDesign::Read(TCustomIniFile& Ini) {
     Design.Angle = Limited(Ini.ReadInteger(u"effect", u"Angle", Defaults.Angle), -360, 360);
     Design.Noise = Limited(Ini.ReadInteger(u"effect", u"Noise", Defaults.Noise), 0, 255);
     Design.Spray = Limited(Ini.ReadInteger(u"effect", u"Spray", Defaults.Spray), 0, 255);
+    Design.Quality = Ini.ReadString(u"effect", u"Quality", u"") == u"best" ? 1 : 0;
     ReadStyles(Ini, Defaults, Design);
     return Design;
 }
@@ -207,6 +210,8 @@ void TDesign::Write(TCustomIniFile& Ini) const {
     Ini.WriteInteger(u"effect", u"Angle", Angle);
     Ini.WriteInteger(u"effect", u"Noise", Noise);
     Ini.WriteInteger(u"effect", u"Spray", Spray);
+    if (Quality == 1) // only then: older readers and files stay as they were
+        Ini.WriteString(u"effect", u"Quality", u"best");
     WriteStyles(Ini, *this);
 }
 

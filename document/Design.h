@@ -78,8 +78,12 @@ struct TDesign {
     int32_t InnerShadowAlpha = 75;
     int32_t InnerShadowOffsetX = 2; // -100 .. 100 px
     int32_t InnerShadowOffsetY = 2;
+    // 1: drawn at the best quality ([effect] Quality=best); 0, without the
+    // key, at the quality the window or the renderer chooses.
+    int32_t Quality = 0;
     bool Bevel = false;
-    int32_t BevelStyle = 0;     // 0 inner bevel, 1 emboss
+    int32_t BevelStyle = 0;     // 0 inner bevel, 1 emboss, 2 outer bevel, 3 pillow emboss
+    int32_t BevelTechnique = 0; // 0 smooth, 1 chisel hard
     int32_t BevelSize = 5;      // 1 .. 64 px
     int32_t BevelDepth = 100;   // 1 .. 1000 %
     int32_t BevelAngle = 120;   // 0 .. 360 degrees, where the light comes from

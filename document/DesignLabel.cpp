@@ -128,7 +128,8 @@ void DesignToLabel(const TDesign& Design, TEffectLabel& Label, int32_t Scale) {
     Inner.SetOffsetY(Design.InnerShadowOffsetY);
     TTextBevel& Bevel = Effect.Bevel();
     Bevel.SetEnabled(Design.Bevel);
-    Bevel.SetKind(Design.BevelStyle == 1 ? bkEmboss : bkInnerBevel);
+    Bevel.SetKind(TBevelKind(Design.BevelStyle));
+    Bevel.SetTechnique(TBevelTechnique(Design.BevelTechnique));
     Bevel.SetSize(Design.BevelSize);
     Bevel.SetDepth(Design.BevelDepth);
     Bevel.SetAngle(Design.BevelAngle);

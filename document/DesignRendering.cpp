@@ -145,6 +145,10 @@ TRgbaImage Cropped(const TRgbaImage& Source, const TRect& Area) {
 
 } // namespace
 
+TAAQuality QualityOf(const TDesign& Design) {
+    return Design.Quality == 1 ? aqBest : aqNormal;
+}
+
 void DrawDesign(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,
                 const std::function<void(const TBitmap&)>& Use) {
     const int32_t Scale = ScaleOf(Settings);

@@ -27,6 +27,9 @@ struct TRenderSettings {
     std::optional<int32_t> FitMargin;
 };
 
+// The quality Design asks for: best, or normal as the window draws without it.
+TAAQuality QualityOf(const TDesign& Design);
+
 // Draws Design as the window's preview shows it, with Texture as its picture
 // (none when null), and lets Use read the label's displayed pixels.
 void DrawDesign(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,

@@ -2,6 +2,7 @@
 
 #include "engine/PixelMath.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -54,6 +55,58 @@ void BlendSolidThroughMask(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
             P[2] = MixChannel(P[2], Red, W);
         }
     });
+}
+
+TWeightTable MakeRoundedWeightTable(uint32_t Alpha) {
+    Alpha = std::min<uint32_t>(Alpha, 100);
+    TWeightTable Weights{};
+    for (uint32_t Coverage = 0; Coverage < 256; ++Coverage)
+        Weights[Coverage] = static_cast<uint8_t>((Coverage * Alpha + 50) / 100);
+    return Weights;
+}
+
+namespace {
+
+// The colour met, times 255: exact, so that the mix rounds only once.
+template <TBlendMode Mode> inline uint32_t Met255(uint32_t P, uint32_t S) {
+    if constexpr (Mode == bmScreen)
+        return 255 * 255 - (255 - P) * (255 - S);
+    else if constexpr (Mode == bmMultiply)
+        return P * S;
+    else
+        return S * 255;
+}
+
+template <TBlendMode Mode>
+void BlendRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width, const TWeightTable& Weights,
+                  uint8_t Blue, uint8_t Green, uint8_t Red) {
+    const auto Mix = [](uint32_t P, uint32_t S, uint32_t W) {
+        return static_cast<uint8_t>((P * 255 * (255 - W) + Met255<Mode>(P, S) * W + 32512) / 65025);
+    };
+    ForEachWeightedPixel(Mask, Width, Weights, [=](int32_t I, uint32_t W) {
+        uint8_t* P = Dest + I * 3;
+        P[0] = Mix(P[0], Blue, W);
+        P[1] = Mix(P[1], Green, W);
+        P[2] = Mix(P[2], Red, W);
+    });
+}
+
+} // namespace
+
+void BlendSolidThroughMaskRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width,
+                                  const TWeightTable& Weights, TBlendMode Mode, uint8_t Blue,
+                                  uint8_t Green, uint8_t Red) {
+    switch (Mode) {
+    case bmNormal:
+        BlendRounded<bmNormal>(Dest, Mask, Width, Weights, Blue, Green, Red);
+        break;
+    case bmScreen:
+        BlendRounded<bmScreen>(Dest, Mask, Width, Weights, Blue, Green, Red);
+        break;
+    case bmMultiply:
+        BlendRounded<bmMultiply>(Dest, Mask, Width, Weights, Blue, Green, Red);
+        break;
+    }
 }
 
 void BlendForegroundThroughMask(uint8_t* Dest, const uint8_t* Mask, const uint8_t* Fore,

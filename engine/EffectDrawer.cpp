@@ -201,7 +201,7 @@ void TEffectDrawer::DrawStylesUnder(TStyleShape& Shape, TPoint At) {
     // After the first layer the canvas keeps what is drawn: the layers are
     // blended over it, not over a fresh fill of the brush.
     const auto Draw = [&](TColor Color, uint8_t Alpha) {
-        Blend().BlendColor(At.X, At.Y, Color, Alpha, Layer);
+        Blend().BlendColorRounded(At.X, At.Y, Color, Alpha, Layer);
         Canvas()->Brush().SetStyle(bsClear);
     };
     if (Effect.Glow().Enabled() && Effect.Glow().Size() > 0) {
@@ -219,20 +219,21 @@ void TEffectDrawer::DrawStylesOver(TStyleShape& Shape, TPoint At) {
     TTextMask Layer(this);
     if (Effect.InnerShadow().Enabled()) {
         MakeInnerShadowLayer(Shape, Effect.InnerShadow(), FScale, Layer);
-        Blend().BlendColor(At.X, At.Y, Effect.InnerShadow().Color(), Effect.InnerShadow().Alpha(),
-                           Layer);
+        Blend().BlendColorRounded(At.X, At.Y, Effect.InnerShadow().Color(),
+                                  Effect.InnerShadow().Alpha(), Layer);
     }
     if (Effect.Bevel().Enabled()) {
         TTextMask Shade(this);
         MakeBevelLayers(Shape, Effect.Bevel(), FScale, Layer, Shade);
-        Blend().BlendColor(At.X, At.Y, Effect.Bevel().HighlightColor(),
-                           Effect.Bevel().HighlightAlpha(), Layer);
-        Blend().BlendColor(At.X, At.Y, Effect.Bevel().ShadeColor(), Effect.Bevel().ShadeAlpha(),
-                           Shade);
+        Blend().BlendColorRounded(At.X, At.Y, Effect.Bevel().HighlightColor(),
+                                  Effect.Bevel().HighlightAlpha(), Layer, bmScreen);
+        Blend().BlendColorRounded(At.X, At.Y, Effect.Bevel().ShadeColor(),
+                                  Effect.Bevel().ShadeAlpha(), Shade, bmMultiply);
     }
     if (Effect.Stroke().Enabled() && Effect.Stroke().Position() != spOutside) {
         MakeStrokeLayer(Shape, Effect.Stroke(), FScale, Effect.Alpha(), Layer);
-        Blend().BlendColor(At.X, At.Y, Effect.Stroke().Color(), Effect.Stroke().Alpha(), Layer);
+        Blend().BlendColorRounded(At.X, At.Y, Effect.Stroke().Color(), Effect.Stroke().Alpha(),
+                                  Layer);
     }
 }
 

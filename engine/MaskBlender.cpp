@@ -65,17 +65,17 @@ bool TMaskBlender::BlendInPlace(TCanvas& Canvas, int32_t X, int32_t Y, const TTe
     return true;
 }
 
-void TMaskBlender::BlendColor(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
-                              const TTextMask& Mask) {
+template <class Blend>
+void TMaskBlender::BlendSolid(int32_t X, int32_t Y, TColor Color, const TTextMask& Mask,
+                              const TWeightTable& Weights, Blend&& BlendRow) {
     TCanvas* Canvas = OwnerCanvas();
     if (Canvas == nullptr)
         return;
     const TColor Rgb = ColorToRGB(Color);
-    const TWeightTable Weights = MakeWeightTable(Alpha);
+    const uint8_t Blue = GetBValue(Rgb), Green = GetGValue(Rgb), Red = GetRValue(Rgb);
     if (BlendInPlace(*Canvas, X, Y, Mask,
                      [&](uint8_t* Dest, const uint8_t* Cover, int32_t, int32_t, int32_t Width) {
-                         BlendSolidThroughMask(Dest, Cover, Width, Weights, GetBValue(Rgb),
-                                               GetGValue(Rgb), GetRValue(Rgb));
+                         BlendRow(Dest, Cover, Width, Weights, Blue, Green, Red);
                      }))
         return;
     PrepareBackground(*Canvas, X, Y, Mask);
@@ -83,9 +83,23 @@ void TMaskBlender::BlendColor(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
     const TConstRasterView Coverage = Mask.View();
     const TRasterView Work = FWorkBmp->View();
     for (int32_t Row = 0; Row < Coverage.Height; ++Row)
-        BlendSolidThroughMask(Work.Row(Row), Coverage.Row(Row), Coverage.Width, Weights,
-                              GetBValue(Rgb), GetGValue(Rgb), GetRValue(Rgb));
+        BlendRow(Work.Row(Row), Coverage.Row(Row), Coverage.Width, Weights, Blue, Green, Red);
     CopyBack(*Canvas, X, Y);
+}
+
+void TMaskBlender::BlendColor(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
+                              const TTextMask& Mask) {
+    BlendSolid(X, Y, Color, Mask, MakeWeightTable(Alpha), BlendSolidThroughMask);
+}
+
+void TMaskBlender::BlendColorRounded(int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
+                                     const TTextMask& Mask, TBlendMode Mode) {
+    BlendSolid(X, Y, Color, Mask, MakeRoundedWeightTable(Alpha),
+               [Mode](uint8_t* Dest, const uint8_t* Cover, int32_t Width,
+                      const TWeightTable& Weights, uint8_t Blue, uint8_t Green, uint8_t Red) {
+                   BlendSolidThroughMaskRounded(Dest, Cover, Width, Weights, Mode, Blue, Green,
+                                                Red);
+               });
 }
 
 void TMaskBlender::BlendForeground(int32_t X, int32_t Y, uint8_t Alpha, const TTextMask& Mask) {

@@ -4,6 +4,7 @@
 // brush), mixed there and copied back in one block.
 #pragma once
 
+#include "engine/BlendSpans.h"
 #include "platform/Color.h"
 #include "platform/files/Persistent.h"
 
@@ -26,6 +27,12 @@ public:
 
     // Draws Mask in Color with its top-left corner at (X, Y); Alpha in percent.
     void BlendColor(int32_t X, int32_t Y, TColor Color, uint8_t Alpha, const TTextMask& Mask);
+    // The same, each pixel's share of the colour rounded once to the
+    // nearest: full coverage at 100 percent is exactly Color, and a faint
+    // pixel keeps its colour as far as 8 bits allow. The styles' layers are
+    // drawn so, the colour met in Mode; the fill keeps BlendColor's arithmetic.
+    void BlendColorRounded(int32_t X, int32_t Y, TColor Color, uint8_t Alpha, const TTextMask& Mask,
+                           TBlendMode Mode = bmNormal);
     // Draws Mask filled with ForeBmp, which must be 24-bit and of the mask's
     // size (EInvalidForeBmp otherwise).
     void BlendForeground(int32_t X, int32_t Y, uint8_t Alpha, const TTextMask& Mask);
@@ -43,6 +50,9 @@ private:
     // Blends straight into a 24-bit canvas, giving the same pixels as the work
     // bitmap would inside the canvas without copying the rectangle out and
     // back. False for other canvases.
+    template <class Blend>
+    void BlendSolid(int32_t X, int32_t Y, TColor Color, const TTextMask& Mask,
+                    const TWeightTable& Weights, Blend&& BlendRow);
     template <class Blend>
     bool BlendInPlace(TCanvas& Canvas, int32_t X, int32_t Y, const TTextMask& Mask,
                       Blend&& BlendRow);

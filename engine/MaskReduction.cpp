@@ -75,6 +75,7 @@ void ReduceRaster(const TConstRasterView& Raster, const TRasterView& Mask, TAAQu
         ReduceBlocks2x2(Raster, Mask);
         break;
     case aqNone:
+    case aqBest:
         CopyRows(Raster, Mask);
         break;
     }

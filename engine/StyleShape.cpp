@@ -13,13 +13,12 @@ TStyleShape::TStyleShape(TConstRasterView Coverage, int32_t Margin)
                     size_t(Coverage.Width));
 }
 
-const std::vector<uint32_t>& TStyleShape::Distances(TDistanceTarget Target, int32_t Reach) {
-    const int Which = Target == dtToInside ? 0 : 1;
-    if (FReach[Which] < Reach) {
-        FDistances[Which] = SquaredDistances(Coverage(), Target, Reach);
-        FReach[Which] = Reach;
+const std::vector<float>& TStyleShape::EdgeDistances() {
+    if (!FMeasured) {
+        FDistances = SignedEdgeDistances(Coverage());
+        FMeasured = true;
     }
-    return FDistances[Which];
+    return FDistances;
 }
 
 void SizeLayerToShape(TTextMask& Layer, const TStyleShape& Shape) {

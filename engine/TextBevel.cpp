@@ -11,8 +11,8 @@
 
 namespace {
 
-double Profile(double T) {
-    return 1 - (1 - T) * (1 - T);
+double Profile(TBevelTechnique Technique, double T) {
+    return Technique == btChiselHard ? T : 1 - (1 - T) * (1 - T);
 }
 
 uint8_t ToByte(double Value) {
@@ -21,14 +21,18 @@ uint8_t ToByte(double Value) {
 
 } // namespace
 
-int32_t BevelSoftness(int32_t Size) {
-    return std::max(1, Size / 3);
+int32_t BevelSoftness(TBevelTechnique Technique, int32_t Size) {
+    return Technique == btChiselHard ? 0 : std::max(1, Size / 3);
 }
 
 TTextBevel::TTextBevel(TChangedProc ChangedProc) : TEnabledObject(std::move(ChangedProc)) {}
 
 void TTextBevel::SetKind(TBevelKind Value) {
-    SetValue(FKind, Value <= bkEmboss ? Value : bkInnerBevel);
+    SetValue(FKind, Value <= bkPillowEmboss ? Value : bkInnerBevel);
+}
+
+void TTextBevel::SetTechnique(TBevelTechnique Value) {
+    SetValue(FTechnique, Value <= btChiselHard ? Value : btSmooth);
 }
 
 void TTextBevel::SetSize(int32_t Value) {
@@ -59,6 +63,7 @@ void TTextBevel::Assign(const TPersistent* Source) {
     TEnabledObject::Assign(Source);
     if (const auto* Bevel = dynamic_cast<const TTextBevel*>(Source)) {
         FKind = Bevel->FKind;
+        FTechnique = Bevel->FTechnique;
         FSize = Bevel->FSize;
         FDepth = Bevel->FDepth;
         FAngle = Bevel->FAngle;
@@ -70,15 +75,20 @@ void TTextBevel::Assign(const TPersistent* Source) {
     }
 }
 
-double BevelHeight(TBevelKind Kind, double Size, bool Inside, uint32_t ToInside,
-                   uint32_t ToOutside) {
-    const auto Along = [Size](uint32_t D2) {
-        return std::clamp((std::sqrt(double(D2)) - 0.5) / Size, 0.0, 1.0);
-    };
-    if (Kind == bkInnerBevel)
-        return Inside ? Size * Profile(Along(ToOutside)) : 0.0;
-    return Inside ? Size / 2 * (1 + Profile(Along(ToOutside)))
-                  : Size / 2 * (1 - Profile(Along(ToInside)));
+double BevelHeight(TBevelKind Kind, TBevelTechnique Technique, double Size, double Distance) {
+    const double Rise = Profile(Technique, std::clamp(std::abs(Distance) / Size, 0.0, 1.0));
+    const bool Inside = Distance < 0;
+    switch (Kind) {
+    case bkInnerBevel:
+        return Inside ? Size * Rise : 0.0;
+    case bkOuterBevel:
+        return Inside ? Size : Size * (1 - Rise);
+    case bkEmboss:
+        return Inside ? Size / 2 * (1 + Rise) : Size / 2 * (1 - Rise);
+    case bkPillowEmboss:
+        break;
+    }
+    return Size * Rise;
 }
 
 void MakeBevelLayers(TStyleShape& Shape, const TTextBevel& Bevel, int32_t Scale,
@@ -86,41 +96,19 @@ void MakeBevelLayers(TStyleShape& Shape, const TTextBevel& Bevel, int32_t Scale,
     SizeLayerToShape(Highlight, Shape);
     SizeLayerToShape(Shade, Shape);
     const int32_t Size = Bevel.Size() * std::max(Scale, 1);
-    const int32_t Reach = Size + 1;
     const TBevelKind Kind = Bevel.Kind();
+    const TBevelTechnique Technique = Bevel.Technique();
     const TConstRasterView Coverage = Shape.Coverage();
     const int32_t Width = Coverage.Width, Height = Coverage.Height;
 
-    // Heights by squared distance, for both sides of the edge.
-    const auto Table = [&](bool Inside) {
-        const size_t Last = size_t((int64_t(Reach) + 1) * (int64_t(Reach) + 1));
-        std::vector<float> Heights(Last + 1);
-        for (size_t D2 = 0; D2 <= Last; ++D2)
-            Heights[D2] =
-                float(BevelHeight(Kind, double(Size), Inside, uint32_t(D2), uint32_t(D2)) *
-                      Bevel.Depth() / 100.0);
-        return Heights;
-    };
-    const std::vector<float> InsideHeights = Table(true);
-    const std::vector<float> OutsideHeights = Table(false);
-    const size_t Last = InsideHeights.size() - 1;
-    const std::vector<uint32_t>& In = Shape.ToOutside(Reach);
-    const std::vector<uint32_t> None;
-    const std::vector<uint32_t>& Out = Kind == bkEmboss ? Shape.ToInside(Reach) : None;
+    const std::vector<float>& Distances = Shape.EdgeDistances();
+    const double Depth = Bevel.Depth() / 100.0;
     std::vector<float> Heights(size_t(Width) * size_t(Height));
-    for (int32_t Y = 0; Y < Height; ++Y) {
-        const uint8_t* Cover = Coverage.Row(Y);
-        const size_t First = size_t(Y) * size_t(Width);
-        for (int32_t X = 0; X < Width; ++X) {
-            const bool Inside = Cover[X] >= InsideThreshold;
-            Heights[First + X] = Inside ? InsideHeights[std::min<size_t>(In[First + X], Last)]
-                                 : Kind == bkEmboss
-                                     ? OutsideHeights[std::min<size_t>(Out[First + X], Last)]
-                                     : 0.0f;
-        }
-    }
+    for (size_t I = 0; I < Heights.size(); ++I)
+        Heights[I] = float(BevelHeight(Kind, Technique, double(Size), Distances[I]) * Depth);
 
-    SoftBlur(Heights.data(), Width, Height, BevelSoftness(Size), 0.0f);
+    if (const int32_t Softness = BevelSoftness(Technique, Size); Softness > 0)
+        SoftBlur(Heights.data(), Width, Height, Softness, 0.0f);
 
     const double Angle = Bevel.Angle() * std::numbers::pi / 180;
     const double Altitude = Bevel.Altitude() * std::numbers::pi / 180;
@@ -128,6 +116,7 @@ void MakeBevelLayers(TStyleShape& Shape, const TTextBevel& Bevel, int32_t Scale,
     const double Ly = -std::cos(Altitude) * std::sin(Angle);
     const double Lz = std::sin(Altitude);
     const double Flat = Lz;
+    const double Range = std::max(1 - Flat, 0.25);
     const TRasterView Light = Highlight.View();
     const TRasterView Dark = Shade.View();
     for (int32_t Y = 0; Y < Height; ++Y) {
@@ -147,11 +136,13 @@ void MakeBevelLayers(TStyleShape& Shape, const TTextBevel& Bevel, int32_t Scale,
                 continue;
             }
             const double Intensity = (-Gx * Lx - Gy * Ly + Lz) / std::sqrt(Gx * Gx + Gy * Gy + 1);
-            uint8_t Up8 = Flat < 1 ? ToByte((Intensity - Flat) / (1 - Flat)) : 0;
-            uint8_t Down8 = ToByte((Flat - Intensity) / (1 + Flat));
-            if (Kind == bkInnerBevel) {
-                Up8 = uint8_t((uint32_t(Cover[X]) * Up8 + 127) / 255);
-                Down8 = uint8_t((uint32_t(Cover[X]) * Down8 + 127) / 255);
+            uint8_t Up8 = ToByte((Intensity - Flat) / Range);
+            uint8_t Down8 = ToByte((Flat - Intensity) / Range);
+            if (Kind == bkInnerBevel || Kind == bkOuterBevel) {
+                const uint32_t C = FullCoverage(Cover[X]);
+                const uint32_t Part = Kind == bkInnerBevel ? C : 255 - C;
+                Up8 = uint8_t((Part * Up8 + 127) / 255);
+                Down8 = uint8_t((Part * Down8 + 127) / 255);
             }
             Lit[X] = Up8;
             Shaded[X] = Down8;

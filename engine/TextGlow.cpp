@@ -42,21 +42,24 @@ double GlowAt(double Beyond, double Size, int32_t Spread) {
 void MakeGlowLayer(TStyleShape& Shape, const TTextGlow& Glow, int32_t Scale, TTextMask& Layer) {
     SizeLayerToShape(Layer, Shape);
     const int32_t Size = Glow.Size() * std::max(Scale, 1);
-    const int32_t Reach = Size + 1;
-    const std::vector<uint8_t> Curve = CoverageByDistance(
-        Reach, [&](double D) { return GlowAt(D - 0.5, double(Size), Glow.Spread()); });
-    const size_t Last = Curve.size() - 1;
-    const std::vector<uint32_t>& Out = Shape.ToInside(Reach);
+    const float End = float(Size) + 0.5f; // nothing of the glow beyond
+    const std::vector<float>& Distances = Shape.EdgeDistances();
 
     const TConstRasterView Coverage = Shape.Coverage();
     const TRasterView Target = Layer.View();
     for (int32_t Y = 0; Y < Coverage.Height; ++Y) {
         const uint8_t* Cover = Coverage.Row(Y);
-        const uint32_t* Far = &Out[size_t(Y) * size_t(Coverage.Width)];
+        const float* S = &Distances[size_t(Y) * size_t(Coverage.Width)];
         uint8_t* Dest = Target.Row(Y);
-        for (int32_t X = 0; X < Coverage.Width; ++X)
-            Dest[X] = Cover[X] >= InsideThreshold
-                          ? 255
-                          : std::max(Curve[std::min<size_t>(Far[X], Last)], Cover[X]);
+        for (int32_t X = 0; X < Coverage.Width; ++X) {
+            const uint8_t C = uint8_t(FullCoverage(Cover[X]));
+            if (S[X] <= 0) {
+                Dest[X] = 255;
+                continue;
+            }
+            const uint8_t Curve =
+                S[X] >= End ? 0 : CoverageByte(float(GlowAt(S[X], double(Size), Glow.Spread())));
+            Dest[X] = std::max(Curve, C);
+        }
     }
 }

@@ -1,7 +1,7 @@
 // TTextGlow: an outer glow, and the layer it draws.
 //
-// The arithmetic: e = d_out - 1/2 is how far an outside pixel's centre lies
-// beyond the letters' edge (d_out as for the stroke, TextStroke.h); G is the
+// The arithmetic: e is how far an outside pixel's centre lies beyond the
+// letters' edge (the sub-pixel distance s of the stroke, TextStroke.h); G is the
 // size and P = G * Spread / 100 the solid part, both in drawn pixels.
 //   glow(e) = 1                            for e <= P
 //           = (1 - t)^2, t = (e - P)/(G - P) for P < e < G, fading to nothing at G

@@ -1,5 +1,6 @@
 #include "engine/TextInnerShadow.h"
 
+#include "engine/EdgeDistance.h"
 #include "engine/SoftBlur.h"
 #include "engine/StyleShape.h"
 #include "engine/TextMask.h"
@@ -58,7 +59,7 @@ void MakeInnerShadowLayer(const TStyleShape& Shape, const TTextInnerShadow& Shad
         const int32_t Left = std::clamp(Dx, 0, Width), Right = std::clamp(Width + Dx, 0, Width);
         std::memset(Dest, 255, size_t(Left));
         for (int32_t X = Left; X < Right; ++X)
-            Dest[X] = uint8_t(255 - Source[X - Dx]);
+            Dest[X] = uint8_t(255 - FullCoverage(Source[X - Dx]));
         std::memset(Dest + Right, 255, size_t(Width - Right));
     }
     SoftBlur(Hole, Shadow.Size() * Scale, 255);
@@ -66,6 +67,6 @@ void MakeInnerShadowLayer(const TStyleShape& Shape, const TTextInnerShadow& Shad
         const uint8_t* Cover = Coverage.Row(Y);
         uint8_t* Dest = Hole.Row(Y);
         for (int32_t X = 0; X < Width; ++X)
-            Dest[X] = uint8_t((uint32_t(Cover[X]) * Dest[X] + 127) / 255);
+            Dest[X] = uint8_t((FullCoverage(Cover[X]) * Dest[X] + 127) / 255);
     }
 }

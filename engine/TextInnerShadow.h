@@ -1,13 +1,16 @@
 // TTextInnerShadow: a shadow inside the letters, as if they were cut out of
 // the canvas and lit from the side opposite the offset, and the layer it draws.
 //
-// The arithmetic, with c the text's coverage (0 .. 255), (dx, dy) the offset
+// The arithmetic, with c the text's coverage (0 .. 255, 254 counting as full,
+// so that the shadow is whole where the letters are), (dx, dy) the offset
 // and R the size, both in drawn pixels:
 //   hole(x, y)   = 255 - c(x - dx, y - dy), 255 beyond the raster: the canvas
 //                  around the letters, moved by the offset
 //   shadow       = SoftBlur(hole, R) (three box passes, SoftBlur.h)
 //   layer(x, y)  = (c(x, y) * shadow(x, y) + 127) div 255
-// drawn in InnerShadowColor at InnerShadowAlpha over the fill.
+// The coverage is the mask's own anti-aliased coverage, so the shadow's edge
+// needs no distances. Drawn in InnerShadowColor at InnerShadowAlpha over the
+// fill.
 #pragma once
 
 #include "engine/NotifyObject.h"

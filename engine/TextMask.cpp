@@ -14,11 +14,14 @@
 
 namespace {
 
-// The owner canvas's font at Scale times its size.
-TLogFont ScaledFont(const TCanvas& Canvas, int32_t Scale) {
+// The owner canvas's font at Scale times its size; at the best quality the
+// font smooths its own edges on the grey raster.
+TLogFont ScaledFont(const TCanvas& Canvas, int32_t Scale, TAAQuality Quality) {
     TLogFont Font = Canvas.Font().LogFont();
     Font.Height *= Scale;
     Font.Width *= Scale;
+    if (Quality == aqBest)
+        Font.Quality = ANTIALIASED_QUALITY;
     return Font;
 }
 
@@ -64,7 +67,7 @@ void TTextMask::MeasureRotated(const UnicodeString& Text, TPoint& Origin, TSize&
     const TCanvas* Canvas = OwnerCanvas();
     if (Canvas == nullptr)
         return;
-    const TLogFont Font = ScaledFont(*Canvas, FScale);
+    const TLogFont Font = ScaledFont(*Canvas, FScale, FQuality);
     const double Angle = EscapementAngle(Canvas->Font().LogFont());
 
     const bool Plain = IsPlainLine(Text, FLayout);
@@ -126,7 +129,7 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
         Work.SetSize(std::max(Work.Width(), Width * FScale),
                      std::max(Work.Height(), Height * FScale));
 
-    const TLogFont Font = ScaledFont(*Canvas, FScale);
+    const TLogFont Font = ScaledFont(*Canvas, FScale, FQuality);
     const double Angle = EscapementAngle(Canvas->Font().LogFont());
     TCanvas& WorkCanvas = Work.Canvas();
     WorkCanvas.Font().SetLogFont(Font);

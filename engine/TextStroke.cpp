@@ -46,45 +46,30 @@ void MakeStrokeLayer(TStyleShape& Shape, const TTextStroke& Stroke, int32_t Scal
                      uint8_t FillAlpha, TTextMask& Layer) {
     SizeLayerToShape(Layer, Shape);
     const int32_t Width = Stroke.Width() * std::max(Scale, 1);
-    const double Half = Stroke.Position() == spCentre ? Width / 2.0 : double(Width);
-    const int32_t Reach = int32_t(std::ceil(Half)) + 1;
-    const std::vector<uint8_t> Grown =
-        CoverageByDistance(Reach, [&](double D) { return Half + 1 - D; });
-    const std::vector<uint8_t> Shrunk =
-        CoverageByDistance(Reach, [&](double D) { return D - Half; });
-    const size_t Last = Grown.size() - 1;
-    // Each position needs only the distances it reads.
+    const float Half = Stroke.Position() == spCentre ? float(Width) / 2 : float(Width);
     const TStrokePosition Position = Stroke.Position();
-    const std::vector<uint32_t> None;
-    const std::vector<uint32_t>& Out = Position != spInside ? Shape.ToInside(Reach) : None;
-    const std::vector<uint32_t>& In = Position != spOutside ? Shape.ToOutside(Reach) : None;
+    const std::vector<float>& Distances = Shape.EdgeDistances();
     const uint32_t Alpha = std::min<uint32_t>(FillAlpha, 100);
 
     const TConstRasterView Coverage = Shape.Coverage();
     const TRasterView Target = Layer.View();
-    const auto Look = [Last](const std::vector<uint8_t>& Table, uint32_t D2) {
-        return uint32_t(Table[std::min<size_t>(D2, Last)]);
-    };
     for (int32_t Y = 0; Y < Coverage.Height; ++Y) {
         const uint8_t* Cover = Coverage.Row(Y);
-        const size_t First = size_t(Y) * size_t(Coverage.Width);
+        const float* S = &Distances[size_t(Y) * size_t(Coverage.Width)];
         uint8_t* Dest = Target.Row(Y);
         for (int32_t X = 0; X < Coverage.Width; ++X) {
-            const uint32_t C = Cover[X];
-            const bool Inside = C >= InsideThreshold;
+            const uint32_t C = FullCoverage(Cover[X]);
+            const uint32_t Grown = CoverageByte(Half + 0.5f - S[X]);
+            const uint32_t Shrunk = CoverageByte(0.5f - Half - S[X]);
             switch (Position) {
-            case spOutside: {
-                const uint32_t Wide = Inside ? 255 : std::max(Look(Grown, Out[First + X]), C);
-                Dest[X] = uint8_t(Wide - C + (C * Alpha + 50) / 100);
+            case spOutside:
+                Dest[X] = uint8_t(std::max(Grown, C) - C + (C * Alpha + 50) / 100);
                 break;
-            }
             case spCentre:
-                Dest[X] = uint8_t(Inside ? 255 - Look(Shrunk, In[First + X])
-                                         : std::max(Look(Grown, Out[First + X]), C));
+                Dest[X] = uint8_t(std::max(Grown, C) - std::min(Shrunk, std::max(Grown, C)));
                 break;
             case spInside:
-                Dest[X] =
-                    uint8_t(Inside ? (C * (255 - Look(Shrunk, In[First + X])) + 127) / 255 : C);
+                Dest[X] = uint8_t((C * (255 - Shrunk) + 127) / 255);
                 break;
             }
         }

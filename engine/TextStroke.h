@@ -1,24 +1,26 @@
 // TTextStroke: a band of a given width along the letters' edge, and the layer
 // it draws.
 //
-// The arithmetic, with c the text's coverage (0 .. 1), d_out the distance from
-// an outside pixel to the nearest inside one and d_in the distance from an
-// inside pixel to the nearest outside one (centre to centre, exact Euclidean;
-// see DistanceTransform.h), W the width in drawn pixels:
-//   grown(R)  = 1 inside, else clamp(R + 1 - d_out, 0, 1)   the shape widened by R
-//   shrunk(R) = 0 outside, else clamp(d_in - R, 0, 1)       the shape narrowed by R
-// The widened shape's corners are round, as a circle of radius R drawn along
-// the edge gives them, and its edge is anti-aliased over one pixel.
+// The arithmetic, with c the text's coverage (0 .. 1, 254 counting as full)
+// and s the signed distance from a pixel's centre to the letters' edge
+// (sub-pixel, negative inside; see EdgeDistance.h), W the width in drawn
+// pixels:
+//   grown(R)  = clamp(R + 1/2 - s, 0, 1)   the shape widened by R
+//   shrunk(R) = clamp(1/2 - R - s, 0, 1)   the shape narrowed by R
+// each the coverage of a pixel by a straight edge at that distance, so the
+// band's edges are anti-aliased over one pixel wherever they fall. The widened
+// shape's corners are round, as a circle of radius R drawn along the edge
+// gives them.
 //   outside: max(grown(W), c) - c + c * a, drawn under the fill (a is the
 //            fill's Alpha): the band, and under the letters as much as the fill
 //            leaves open, so that no seam of background shows between the two
 //            at the letters' anti-aliased edge. With a = 1 the result is the
 //            band drawn on top without the seam; with a = 0 the letters are
 //            hollow.
-//   centre:  the band from shrunk(W / 2) to grown(W / 2), drawn over the fill
+//   centre:  max(grown(W / 2), c) - shrunk(W / 2), drawn over the fill
 //   inside:  c * (1 - shrunk(W)), drawn over the fill
-// Every value is rounded to a coverage byte through a table by squared
-// distance; the layer is drawn in StrokeColor at StrokeAlpha.
+// grown and shrunk are rounded to coverage bytes, and the layer is drawn in
+// StrokeColor at StrokeAlpha.
 #pragma once
 
 #include "engine/NotifyObject.h"

@@ -147,9 +147,11 @@ TSize TCanvas::TextExtent(const UnicodeString& Text) const {
 
 bool TCanvas::TextSmoothed() const {
     // Grey rasters are coverage for the engine's own supersampling, so text on
-    // them is drawn without smoothing, as the desktop draws on palette bitmaps.
-    return FFont.LogFont().Quality != NONANTIALIASED_QUALITY &&
-           FSurface->format() != QImage::Format_Grayscale8;
+    // them is drawn without smoothing, as the desktop draws on palette bitmaps,
+    // unless the font asks for anti-aliasing by name.
+    const uint8_t Quality = FFont.LogFont().Quality;
+    return Quality == ANTIALIASED_QUALITY ||
+           (Quality != NONANTIALIASED_QUALITY && FSurface->format() != QImage::Format_Grayscale8);
 }
 
 TLogFont TCanvas::TextFont(bool Smooth) const {

@@ -17,6 +17,7 @@ inline constexpr const char* StartUpDesignFile =
     "[glow]\nGlow=0\nGlowColor=16777215\nGlowSize=10\nGlowSpread=0\nGlowAlpha=75\n"
     "[innershadow]\nInnerShadow=0\nInnerShadowColor=0\nInnerShadowSize=5\n"
     "InnerShadowAlpha=75\nInnerShadowOffsetX=2\nInnerShadowOffsetY=2\n"
-    "[bevel]\nBevel=0\nBevelStyle=0\nBevelSize=5\nBevelDepth=100\nBevelAngle=120\n"
+    "[bevel]\nBevel=0\nBevelStyle=0\nBevelTechnique=0\nBevelSize=5\nBevelDepth=100\n"
+    "BevelAngle=120\n"
     "BevelAltitude=30\nHighlightColor=16777215\nHighlightAlpha=75\nShadeColor=0\n"
     "ShadeAlpha=75\n";

@@ -368,11 +368,17 @@ TEST_F(WindowFiles, EveryControlSurvivesASaveAndALoad) {
         Form.findChild<QSpinBox*>(Name)->setValue(Value);
     Form.findChild<QToolButton*>("AlignButton2")->click();
     Form.findChild<QComboBox*>("StrokePositionComboBox")->setCurrentIndex(2);
-    Form.findChild<QComboBox*>("BevelStyleComboBox")->setCurrentIndex(1);
+    Form.findChild<QComboBox*>("BevelStyleComboBox")->setCurrentIndex(3);
+    Form.findChild<QComboBox*>("BevelTechniqueComboBox")->setCurrentIndex(1);
+    Form.findChild<QComboBox*>("QualityComboBox")->setCurrentIndex(1);
     Form.ApplySwatchColor(Form.findChild<TColorSwatch*>("HighlightColorShape"), 0x00FF00);
     Form.ApplySwatchColor(Form.findChild<TColorSwatch*>("GlowColorShape"), 0x123456);
     const TDesign Saved = Form.DesignFromControls();
     EXPECT_EQ(Saved.StrokePosition, 2);
+    EXPECT_EQ(Saved.BevelStyle, 3);
+    EXPECT_EQ(Saved.BevelTechnique, 1);
+    EXPECT_EQ(Saved.Quality, 1);
+    EXPECT_EQ(Label->Effect().Quality(), aqBest); // the preview draws what an export draws
     EXPECT_EQ(Saved.InnerShadowOffsetX, -40);
     EXPECT_EQ(Saved.HighlightColor, 0x00FF00);
     EXPECT_EQ(Saved.Align, 2);
@@ -383,6 +389,7 @@ TEST_F(WindowFiles, EveryControlSurvivesASaveAndALoad) {
 
     Form.ApplyDesign(TDesign{}); // back to the defaults
     EXPECT_NE(Form.DesignFromControls(), Saved);
+    EXPECT_EQ(Label->Effect().Quality(), aqNormal);
     const int Rebuilds = Label->Rebuilds;
     ASSERT_TRUE(Form.LoadDesign(Path("all.tvn")));
     EXPECT_EQ(Label->Rebuilds, Rebuilds + 1); // one refresh for the whole load

@@ -93,7 +93,7 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-o", "x.png", "--size", "12"}, "--size: expected WIDTHxHEIGHT"},
         {{"-o", "x.png", "--size", "0x10"}, "out of range"},
         {{"-o", "x.png", "--size", "16384x16384"}, "too large"},
-        {{"-o", "x.png", "--quality", "best"}, "--quality"},
+        {{"-o", "x.png", "--quality", "finest"}, "--quality"},
         {{"-o", "x.png", "--format", "tiff"}, "--format"},
         {{"-o", "x.tiff"}, "no .png, .gif, .jpg, .bmp or .webp extension"},
         {{"-o", "-"}, "standard output needs --format"},
@@ -178,6 +178,37 @@ QByteArray Bytes(const QString& Name) {
 }
 
 } // namespace
+
+// A design may ask for the best quality itself; --quality still decides.
+TEST_F(Rendering, TheBestQualityKeepsBrandColoursExactOnATransparentPicture) {
+    QFile Design(Path("brand.tvn"));
+    ASSERT_TRUE(Design.open(QIODevice::WriteOnly));
+    Design.write("[text]\nText=Brand\n[font]\nSize=40\nBold=1\n[color]\nTextColor=9845790\n"
+                 "Transparent=1\n[effect]\nQuality=best\n");
+    Design.close();
+    ASSERT_EQ(RunRenderer({"-o", Path("asked.png"), Path("brand.tvn")}).ExitCode, 0);
+    ASSERT_EQ(
+        RunRenderer({"-o", Path("given.png"), "--quality", "best", Path("brand.tvn")}).ExitCode, 0);
+    ASSERT_EQ(
+        RunRenderer({"-o", Path("normal.png"), "--quality", "normal", Path("brand.tvn")}).ExitCode,
+        0);
+    EXPECT_EQ(Bytes(Path("asked.png")), Bytes(Path("given.png")));
+    const QImage Best = QImage(Path("asked.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage Normal = QImage(Path("normal.png")).convertToFormat(QImage::Format_ARGB32);
+    int Solid = 0, Levels[256] = {};
+    for (int Y = 0; Y < Best.height(); ++Y)
+        for (int X = 0; X < Best.width(); ++X) {
+            const QRgb P = Best.pixel(X, Y);
+            ++Levels[qAlpha(P)];
+            if (qAlpha(P) == 255) {
+                ++Solid;
+                ASSERT_EQ(P & 0xFFFFFF, 0x1E3C96u) << X << "," << Y; // red 30, green 60, blue 150
+            }
+            EXPECT_NE(qAlpha(Normal.pixel(X, Y)), 255); // normal quality tops out at 254
+        }
+    EXPECT_GT(Solid, 200);
+    EXPECT_GE(std::count_if(std::begin(Levels), std::end(Levels), [](int N) { return N > 0; }), 64);
+}
 
 // Each design's noise and spray start afresh: the files do not depend on the
 // number of jobs, the order of the batch, or the designs around one.

@@ -72,7 +72,8 @@ TDesign Everything() {
     Design.InnerShadowAlpha = 99;
     Design.InnerShadowOffsetX = -100;
     Design.InnerShadowOffsetY = 100;
-    Design.BevelStyle = 1;
+    Design.BevelStyle = 3;
+    Design.BevelTechnique = 1;
     Design.BevelSize = 64;
     Design.BevelDepth = 1000;
     Design.BevelAngle = 360;
@@ -133,7 +134,7 @@ TEST_F(DesignFiles, StyleValuesOutsideTheirRangesAreLimited) {
     WriteBytes("styles.tvn", "[stroke]\nStroke=1\nStrokeWidth=0\nStrokePosition=7\nStrokeAlpha=-5\n"
                              "[glow]\nGlowSize=100000\nGlowSpread=-1\n"
                              "[innershadow]\nInnerShadowOffsetX=-999\nInnerShadowSize=x\n"
-                             "[bevel]\nBevelStyle=3\nBevelSize=65\nBevelDepth=0\n"
+                             "[bevel]\nBevelStyle=4\nBevelTechnique=2\nBevelSize=65\nBevelDepth=0\n"
                              "BevelAngle=-1\nBevelAltitude=91\n");
     const TDesign Design = TDesign::Load(Path("styles.tvn"));
     EXPECT_TRUE(Design.Stroke);
@@ -144,7 +145,8 @@ TEST_F(DesignFiles, StyleValuesOutsideTheirRangesAreLimited) {
     EXPECT_EQ(Design.GlowSpread, 0);
     EXPECT_EQ(Design.InnerShadowOffsetX, -100);
     EXPECT_EQ(Design.InnerShadowSize, 5);
-    EXPECT_EQ(Design.BevelStyle, 1);
+    EXPECT_EQ(Design.BevelStyle, 3);
+    EXPECT_EQ(Design.BevelTechnique, 1);
     EXPECT_EQ(Design.BevelSize, 64);
     EXPECT_EQ(Design.BevelDepth, 1);
     EXPECT_EQ(Design.BevelAngle, 0);

@@ -67,7 +67,7 @@ TEST(TextMask, QualitySetsTheScale) {
     EXPECT_EQ(Mask.Quality(), aqNormal);
     EXPECT_EQ(Mask.Scale(), 3);
     for (const auto& [Quality, Scale] :
-         {std::pair{aqHigh, 4}, {aqNormal, 3}, {aqLow, 2}, {aqNone, 1}}) {
+         {std::pair{aqHigh, 4}, {aqNormal, 3}, {aqLow, 2}, {aqNone, 1}, {aqBest, 1}}) {
         Mask.SetQuality(Quality);
         EXPECT_EQ(Mask.Scale(), Scale);
     }
@@ -108,7 +108,7 @@ TEST(TextMask, AssignCopiesSizeQualityAndCoverageDeeply) {
 
 TEST_F(MaskWithCanvas, RenderFillsAMaskOfTheMeasuredSizeAtEachQuality) {
     for (const auto& [Quality, Full] :
-         {std::pair{aqHigh, 255}, {aqNormal, 254}, {aqLow, 255}, {aqNone, 255}}) {
+         {std::pair{aqHigh, 255}, {aqNormal, 254}, {aqLow, 255}, {aqNone, 255}, {aqBest, 255}}) {
         Drawer.SetQuality(Quality);
         const TSize Size = Mask().MeasureText(u"Tessavane");
         Mask().Render(u"Tessavane");
@@ -116,6 +116,22 @@ TEST_F(MaskWithCanvas, RenderFillsAMaskOfTheMeasuredSizeAtEachQuality) {
         EXPECT_EQ(Mask().Height(), Size.cy);
         EXPECT_EQ(MaxCoverage(), Full) << int(Quality);
         EXPECT_EQ(Mask().RasterStride(), (Size.cx * Mask().Scale() + 3) / 4 * 4);
+    }
+}
+
+TEST_F(MaskWithCanvas, TheBestQualityCarriesAtLeast64CoverageLevelsAtTheEdges) {
+    Target.Canvas().Font().SetSize(72);
+    for (const auto& [Quality, Fewest, Most] :
+         {std::tuple{aqBest, 64, 256}, {aqHigh, 2, 17}, {aqNormal, 2, 17}, {aqNone, 1, 2}}) {
+        Drawer.SetQuality(Quality);
+        Mask().Render(u"Sog");
+        bool Seen[256] = {};
+        for (int32_t Y = 0; Y < Mask().Height(); ++Y)
+            for (int32_t X = 0; X < Mask().Width(); ++X)
+                Seen[Mask().ScanLine(Y)[X]] = true;
+        const int32_t Levels = int32_t(std::count(std::begin(Seen), std::end(Seen), true));
+        EXPECT_GE(Levels, Fewest) << int(Quality);
+        EXPECT_LE(Levels, Most) << int(Quality);
     }
 }
 

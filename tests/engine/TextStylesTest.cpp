@@ -2,8 +2,10 @@
 // the distance transform, the stroke and the glow, a direct convolution for
 // the blur and the inner shadow, and per-pixel lighting in double precision
 // for the bevel; then what the drawer does with them.
+#include "AnalyticShapes.h"
 #include "MaskFixtures.h"
 
+#include "engine/BlendSpans.h"
 #include "engine/DistanceTransform.h"
 #include "engine/EffectDrawer.h"
 #include "engine/EngineErrors.h"
@@ -195,42 +197,73 @@ TEST(SoftBlur, EachPassIsTheRoundedMeanOfItsWindow) {
         }
 }
 
-TEST(StrokeLayer, MatchesTheDistanceFormulaAtEveryPositionWidthAndScale) {
-    for (const TRaster& Shape : Shapes()) {
-        TStyleShape Padded(Shape.View(), 7);
-        const TRaster Big = CopyOf(Padded);
-        const TBruteDistances Brute(Big);
-        for (const TStrokePosition Position : {spOutside, spCentre, spInside})
-            for (const auto& [Width, Scale] : {std::pair{1, 1}, {3, 1}, {2, 2}, {5, 1}}) {
-                TTextStroke Stroke;
-                Stroke.SetWidth(Width);
-                Stroke.SetPosition(Position);
-                const uint8_t FillAlpha = 60;
-                TTextMask Layer(nullptr);
-                MakeStrokeLayer(Padded, Stroke, Scale, FillAlpha, Layer);
-                const double R = Position == spCentre ? Width * Scale / 2.0 : Width * Scale;
-                for (int32_t Y = 0; Y < Big.Height; ++Y)
-                    for (int32_t X = 0; X < Big.Width; ++X) {
-                        const uint32_t C = Big.At(X, Y);
-                        const bool Inside = C >= 128;
-                        const double Out = Brute.Out(X, Y), In = Brute.In(X, Y);
-                        const uint32_t Grown =
-                            Inside ? 255 : std::max<uint32_t>(Byte(R + 1 - Out), C);
-                        const uint32_t Shrunk = Inside ? Byte(In - R) : 0;
-                        uint32_t Expected = 0;
-                        if (Position == spOutside)
-                            Expected = Grown - C + (C * FillAlpha + 50) / 100;
-                        else if (Position == spCentre)
-                            Expected = Inside ? 255 - Shrunk : Grown;
-                        else
-                            Expected = (C * (255 - Shrunk) + 127) / 255;
-                        ASSERT_EQ(Layer.View().Row(Y)[X], Expected)
-                            << "position " << int(Position) << " width " << Width << " scale "
-                            << Scale << " at " << X << "," << Y;
-                    }
+namespace {
+
+// A stroke around a shape known exactly, against the band's exact coverage.
+struct TStrokeCase {
+    TAnalyticShape Shape;
+    TStrokePosition Position;
+    int32_t Width;
+    int32_t Samples;      // of the text's mask, per side of a pixel
+    double MeanEdgeError; // at most, 0 .. 255
+};
+
+class StrokeEdges : public testing::TestWithParam<TStrokeCase> {};
+
+} // namespace
+
+TEST_P(StrokeEdges, AreAntiAliasedAsTheExactBandIsAndSolidOrEmptyElsewhere) {
+    const TStrokeCase& Case = GetParam();
+    const int32_t Size = 140;
+    const TByteRaster Mask = SampledShape(Case.Shape, Size, Size, Case.Samples);
+    const double W = Case.Width;
+    const double From = Case.Position == spCentre ? -W / 2 : Case.Position == spInside ? -W : -1e9;
+    const double To = Case.Position == spCentre ? W / 2 : Case.Position == spInside ? 0 : W;
+    const TByteRaster Band = SampledBand(Case.Shape, Size, Size, From, To, 16);
+    for (const uint8_t FillAlpha : {uint8_t(100), uint8_t(0)}) {
+        TTextStroke Stroke;
+        Stroke.SetWidth(Case.Width);
+        Stroke.SetPosition(Case.Position);
+        TStyleShape Shape(Mask.View(), 0);
+        TTextMask Layer(nullptr);
+        MakeStrokeLayer(Shape, Stroke, 1, FillAlpha, Layer);
+        const TConstRasterView Drawn = std::as_const(Layer).View();
+        if (FillAlpha == 100 || Case.Position == spCentre) {
+            const double Error = MeanEdgeError(Band, Drawn);
+            EXPECT_LE(Error, Case.MeanEdgeError) << Case.Shape.Name << " " << Case.Width;
+            RecordProperty("MeanEdgeError", std::to_string(Error));
+        }
+        for (int32_t Y = 0; Y < Size; ++Y)
+            for (int32_t X = 0; X < Size; ++X) {
+                const double D = Case.Shape.Distance(X, Y);
+                // Wholly inside the band, a pixel is solid; an outside stroke
+                // around hollow letters leaves what they fully cover empty.
+                if (D > From + 0.75 && D < To - 0.75 &&
+                    (FillAlpha == 100 || Case.Position != spOutside || D > 0.75))
+                    ASSERT_EQ(Drawn.Row(Y)[X], 255) << X << "," << Y << " alpha " << int(FillAlpha);
+                if (D > To + 0.75 || (FillAlpha == 0 && Case.Position == spOutside && D < -0.75))
+                    ASSERT_EQ(Drawn.Row(Y)[X], 0) << X << "," << Y;
             }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, StrokeEdges,
+    testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 10},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 10},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 11},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 10},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 10},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 10},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 16},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 12},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 12},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 12},
+                    TStrokeCase{AnalyticSquare(70.5, 70.5, 50), spOutside, 3, 1, 10}),
+    [](const auto& Info) {
+        return Info.param.Shape.Name + std::to_string(Info.param.Width) + "px" +
+               std::to_string(Info.index);
+    });
 
 TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     // A whole-pixel square from (4, 4) to (10, 10), stroked 3 pixels outside.
@@ -247,7 +280,7 @@ TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     EXPECT_EQ(At(7, 7), 255);                  // under a solid fill it fills in
     EXPECT_EQ(At(2, 2), 255);                  // 2.8 pixels from the corner
     EXPECT_EQ(At(1, 1), 0);                    // 4.2: the corner is round, not square
-    EXPECT_EQ(At(1, 2), 101);                  // 3.6: its anti-aliased edge
+    EXPECT_EQ(At(1, 2), 149);                  // 2.9 from the corner: its anti-aliased edge
 
     Stroke.SetPosition(spInside); // inside: a ring 2 pixels deep, hollow in the middle
     Stroke.SetWidth(2);
@@ -266,25 +299,27 @@ TEST(GlowLayer, SolidUpToTheSpreadThenFadingToNothingAtTheSize) {
     EXPECT_EQ(GlowAt(10, 10, 40), 0.0);
     EXPECT_EQ(GlowAt(9.5, 10, 100), 1.0); // solid throughout, anti-aliased at its end
     EXPECT_DOUBLE_EQ(GlowAt(10.25, 10, 100), 0.25);
-    for (const TRaster& Shape : Shapes()) {
-        TStyleShape Padded(Shape.View(), 8);
-        const TRaster Big = CopyOf(Padded);
-        const TBruteDistances Brute(Big);
-        for (const int32_t Spread : {0, 50, 100}) {
-            TTextGlow Glow;
-            Glow.SetSize(6);
-            Glow.SetSpread(Spread);
-            TTextMask Layer(nullptr);
-            MakeGlowLayer(Padded, Glow, 1, Layer);
-            for (int32_t Y = 0; Y < Big.Height; ++Y)
-                for (int32_t X = 0; X < Big.Width; ++X) {
-                    const uint8_t C = Big.At(X, Y);
-                    const uint8_t Expected =
-                        C >= 128 ? 255
-                                 : std::max(Byte(GlowAt(Brute.Out(X, Y) - 0.5, 6, Spread)), C);
-                    ASSERT_EQ(Layer.View().Row(Y)[X], Expected) << X << "," << Y;
-                }
-        }
+    // Around a disc, the curve of the true distance beyond its edge.
+    const TAnalyticShape Disc = AnalyticDisc(30.4, 29.7, 12.3);
+    const TByteRaster Mask = SampledShape(Disc, 60, 60, 4);
+    for (const int32_t Spread : {0, 50, 100}) {
+        TTextGlow Glow;
+        Glow.SetSize(10);
+        Glow.SetSpread(Spread);
+        TStyleShape Shape(Mask.View(), 0);
+        TTextMask Layer(nullptr);
+        MakeGlowLayer(Shape, Glow, 1, Layer);
+        for (int32_t Y = 0; Y < Mask.Height; ++Y)
+            for (int32_t X = 0; X < Mask.Width; ++X) {
+                // The curve within a quarter of a pixel of the true distance.
+                const double D = Disc.Distance(X, Y);
+                const auto Curve = [&](double At) {
+                    return At <= 0 ? 255 : int32_t(Byte(GlowAt(At, 10, Spread)));
+                };
+                const int32_t Drawn = Layer.View().Row(Y)[X];
+                ASSERT_TRUE(Drawn >= Curve(D + 0.25) - 1 && Drawn <= Curve(D - 0.25) + 1)
+                    << "spread " << Spread << " at " << X << "," << Y;
+            }
     }
 }
 
@@ -305,14 +340,15 @@ TEST(InnerShadowLayer, TheCanvasMovedByTheOffsetBlurredAndCutToTheLetters) {
                 for (int32_t X = 0; X < Big.Width; ++X) {
                     const int32_t Sx = X - Dx, Sy = Y - Dy;
                     const bool On = Sx >= 0 && Sy >= 0 && Sx < Big.Width && Sy < Big.Height;
-                    Hole.At(X, Y) = uint8_t(255 - (On ? Big.At(Sx, Sy) : 0));
+                    Hole.At(X, Y) = uint8_t(255 - (On ? FullCoverage(Big.At(Sx, Sy)) : 0));
                 }
             for (const int32_t Radius : SoftBlurRadii(Size))
                 if (Radius > 0)
                     BoxBlur(Hole.View(), Radius, 255); // checked against its own reference
             for (int32_t Y = 0; Y < Big.Height; ++Y)
                 for (int32_t X = 0; X < Big.Width; ++X)
-                    ASSERT_EQ(Layer.View().Row(Y)[X], (Big.At(X, Y) * Hole.At(X, Y) + 127) / 255)
+                    ASSERT_EQ(Layer.View().Row(Y)[X],
+                              (FullCoverage(Big.At(X, Y)) * Hole.At(X, Y) + 127) / 255)
                         << X << "," << Y;
         }
 
@@ -334,12 +370,16 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
     for (const TRaster& Shape : Shapes()) {
         TStyleShape Padded(Shape.View(), 9);
         const TRaster Big = CopyOf(Padded);
-        const TBruteDistances Brute(Big);
-        for (const TBevelKind Kind : {bkInnerBevel, bkEmboss})
-            for (const auto& [Size, Angle, Altitude, Depth] :
-                 {std::tuple{5, 120, 30, 100}, {3, 0, 0, 300}, {7, 270, 90, 50}}) {
+        const std::vector<float> Distances = SignedEdgeDistances(Big.View());
+        for (const TBevelKind Kind : {bkInnerBevel, bkEmboss, bkOuterBevel, bkPillowEmboss})
+            for (const auto& [Size, Angle, Altitude, Depth, Technique] :
+                 {std::tuple{5, 120, 30, 100, btSmooth},
+                  {3, 0, 0, 300, btChiselHard},
+                  {7, 270, 90, 50, btSmooth},
+                  {4, 45, 60, 100, btChiselHard}}) {
                 TTextBevel Bevel;
                 Bevel.SetKind(Kind);
+                Bevel.SetTechnique(Technique);
                 Bevel.SetSize(Size);
                 Bevel.SetAngle(Angle);
                 Bevel.SetAltitude(Altitude);
@@ -351,12 +391,10 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
                 for (int32_t Y = 0; Y < H; ++Y)
                     for (int32_t X = 0; X < W; ++X)
                         Height[size_t(Y) * W + X] =
-                            BevelHeight(Kind, Size, Big.At(X, Y) >= 128,
-                                        Brute.ToInside[size_t(Y) * W + X],
-                                        Brute.ToOutside[size_t(Y) * W + X]) *
+                            BevelHeight(Kind, Technique, Size, Distances[size_t(Y) * W + X]) *
                             Depth / 100;
                 // The soft blur: three box means with 0 beyond the raster.
-                for (const int32_t R : SoftBlurRadii(BevelSoftness(Size))) {
+                for (const int32_t R : SoftBlurRadii(BevelSoftness(Technique, Size))) {
                     for (const bool Rows : {true, false}) {
                         std::vector<double> Next(Height.size());
                         for (int32_t Y = 0; Y < H; ++Y)
@@ -385,11 +423,14 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
                         const double Gy = (Hgt(X, Y + 1) - Hgt(X, Y - 1)) / 2;
                         const double I =
                             (-Gx * Lx - Gy * Ly + Lz) / std::sqrt(Gx * Gx + Gy * Gy + 1);
-                        int Light = Lz < 1 ? Byte((I - Lz) / (1 - Lz)) : 0;
-                        int Dark = Byte((Lz - I) / (1 + Lz));
-                        if (Kind == bkInnerBevel) {
-                            Light = (Big.At(X, Y) * Light + 127) / 255;
-                            Dark = (Big.At(X, Y) * Dark + 127) / 255;
+                        const double Range = std::max(1 - Lz, 0.25);
+                        int Light = Byte((I - Lz) / Range);
+                        int Dark = Byte((Lz - I) / Range);
+                        if (Kind == bkInnerBevel || Kind == bkOuterBevel) {
+                            const int C = int(FullCoverage(Big.At(X, Y)));
+                            const int Part = Kind == bkInnerBevel ? C : 255 - C;
+                            Light = (Part * Light + 127) / 255;
+                            Dark = (Part * Dark + 127) / 255;
                         }
                         // The fast path keeps the relief in single precision.
                         ASSERT_NEAR(Highlight.View().Row(Y)[X], Light, 1) << X << "," << Y;
@@ -416,6 +457,57 @@ TEST(BevelLayers, TheEdgesFacingTheLightAreLitAndTheOthersShaded) {
     EXPECT_EQ(Lit(15, 15) + Dark(15, 15), 0); // the flat middle as the canvas
     EXPECT_EQ(Lit(2, 15) + Dark(2, 15), 0);   // nothing outside an inner bevel
 }
+
+namespace {
+
+// A default bevel on a grey fill: how far its lit and its far side move from
+// the fill, the highlight screened and the shade multiplied as drawn.
+struct TBevelCase {
+    TAnalyticShape Shape;
+    int32_t Size;
+    const char* What;
+};
+
+class BevelBalance : public testing::TestWithParam<TBevelCase> {};
+
+} // namespace
+
+TEST_P(BevelBalance, TheFarSideIsAsMuchDarkerAsTheLitSideIsLighter) {
+    const TBevelCase& Case = GetParam();
+    const TByteRaster Mask = SampledShape(Case.Shape, 200, 200, 4);
+    TTextBevel Bevel;
+    Bevel.SetSize(Case.Size);
+    TStyleShape Shape(Mask.View(), 0);
+    TTextMask Highlight(nullptr), Shade(nullptr);
+    MakeBevelLayers(Shape, Bevel, 1, Highlight, Shade);
+    const uint8_t Fill = 128;
+    int32_t Lighter = 0, Darker = 0;
+    for (int32_t Y = 0; Y < Mask.Height; ++Y) {
+        std::vector<uint8_t> Row(size_t(Mask.Width) * 3, Fill);
+        BlendSolidThroughMaskRounded(Row.data(), std::as_const(Highlight).View().Row(Y), Mask.Width,
+                                     MakeRoundedWeightTable(75), bmScreen, 255, 255, 255);
+        BlendSolidThroughMaskRounded(Row.data(), std::as_const(Shade).View().Row(Y), Mask.Width,
+                                     MakeRoundedWeightTable(75), bmMultiply, 0, 0, 0);
+        for (int32_t X = 0; X < Mask.Width; ++X)
+            if (Mask.At(X, Y) >= 254) {
+                Lighter = std::max(Lighter, Row[size_t(X) * 3] - Fill);
+                Darker = std::max(Darker, Fill - Row[size_t(X) * 3]);
+            }
+    }
+    RecordProperty("Lighter", Lighter);
+    RecordProperty("Darker", Darker);
+    EXPECT_GT(Darker, 10) << Case.What;
+    EXPECT_GT(Lighter, 10) << Case.What;
+    EXPECT_LE(std::max(Lighter, Darker), 1.6 * std::min(Lighter, Darker)) << Case.What;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, BevelBalance,
+    testing::Values(TBevelCase{AnalyticDisc(100.3, 99.6, 70), 5, "the bowl of a 200 px o"},
+                    TBevelCase{AnalyticDisc(100.3, 99.6, 70), 30, "a deep bevel"},
+                    TBevelCase{AnalyticSquare(100.3, 99.6, 4.5), 5, "the stem of a 24 px l"},
+                    TBevelCase{AnalyticDisc(100.3, 99.6, 3), 5, "the dot of a 24 px i"}),
+    [](const auto& Info) { return Info.param.Shape.Name + std::to_string(Info.index); });
 
 namespace {
 
@@ -496,4 +588,101 @@ TEST_F(StyleDrawing, AStyleBeyondThePixelBudgetIsRefusedBeforeItIsDrawn) {
     Drawer.SetScale(8);
     Target.Canvas().Font().SetSize(1600);
     EXPECT_THROW(Drawer.TextOut(0, 0, u"Tessavane Tessavane"), ETextTooLarge);
+}
+
+TEST_F(StyleDrawing, AStyleAtFullCoverageIsExactlyItsColourOnEveryFill) {
+    // A stroke deeper than the letters covers them whole.
+    Effect().Stroke().SetEnabled(true);
+    Effect().Stroke().SetPosition(spInside);
+    Effect().Stroke().SetWidth(64);
+    Effect().Stroke().SetColor(TColor(0x00B4FF)); // red 255, green 180, blue 0
+    for (const TColor Fill : {clBlack, clWhite, TColor(0x963C1E)}) {
+        Target.Canvas().Font().SetColor(Fill);
+        FillBitmap(Target, 300, 120, clBlue);
+        Target.Canvas().Brush().SetStyle(bsClear);
+        Drawer.TextOut(0, 0, u"Hi");
+        const TTextMask& Mask = Drawer.Mask();
+        const TPoint At = Drawer.TextOrigin();
+        int32_t Checked = 0;
+        for (int32_t Y = 1; Y + 1 < Mask.Height(); ++Y)
+            for (int32_t X = 1; X + 1 < Mask.Width(); ++X) {
+                bool Whole = true;
+                for (int32_t Dy = -1; Dy <= 1; ++Dy)
+                    for (int32_t Dx = -1; Dx <= 1; ++Dx)
+                        Whole = Whole && Mask.ScanLine(Y + Dy)[X + Dx] >= 254;
+                if (!Whole)
+                    continue;
+                ASSERT_EQ(PixelAt(Target, At.X + X, At.Y + Y), (TBgr{0, 180, 255}))
+                    << X << "," << Y;
+                ++Checked;
+            }
+        EXPECT_GT(Checked, 100);
+    }
+}
+
+TEST_F(StyleDrawing, AFaintGlowOverTransparencyKeepsItsColour) {
+    // Drawn over black and over white, as a picture with alpha is.
+    Effect().Glow().SetEnabled(true);
+    Effect().Glow().SetSize(20);
+    for (const TColor Glow : {TColor(0x2878C8), TColor(0x00B4FF), TColor(0x808080)}) {
+        Effect().Glow().SetColor(Glow);
+        TBitmap Black, White;
+        for (auto [Picture, Under] : {std::pair{&Black, clBlack}, {&White, clWhite}}) {
+            TEffectDrawer Draw(&Picture->Canvas());
+            Draw.Effect().Assign(&Effect());
+            FillBitmap(*Picture, 300, 120, Under);
+            Picture->Canvas().Font().Assign(&Target.Canvas().Font());
+            Picture->Canvas().Brush().SetStyle(bsClear);
+            Draw.TextOut(0, 0, u"Hi");
+        }
+        // 8 bits over black hold round(colour x alpha): the error that costs
+        // at low alpha is the floor every other is measured against.
+        const int32_t Want[3] = {GetBValue(Glow), GetGValue(Glow), GetRValue(Glow)};
+        const auto Unmixed = [](int32_t OverBlack, int32_t Alpha) {
+            return std::min(255, (OverBlack * 255 + Alpha / 2) / Alpha);
+        };
+        double Error = 0, Floor = 0;
+        int32_t Count = 0;
+        for (int32_t Y = 0; Y < 120; ++Y)
+            for (int32_t X = 0; X < 300; ++X) {
+                const uint8_t* B = Black.ScanLine(Y) + X * 3;
+                const uint8_t* W = White.ScanLine(Y) + X * 3;
+                const int32_t Alpha = 255 - (W[0] - B[0] + W[1] - B[1] + W[2] - B[2] + 1) / 3;
+                if (Alpha < 4 || Alpha > 15)
+                    continue;
+                for (int C = 0; C < 3; ++C) {
+                    Error += std::abs(Unmixed(B[C], Alpha) - Want[C]);
+                    Floor += std::abs(Unmixed((Want[C] * Alpha + 127) / 255, Alpha) - Want[C]);
+                }
+                Count += 3;
+            }
+        ASSERT_GT(Count, 300);
+        EXPECT_LE(Error, Floor) << std::hex << Glow;
+        // Three channels far from 0 and 255: the floor itself lies above 8.
+        EXPECT_LE(Error / Count, Glow == TColor(0x2878C8) ? 9 : 8) << std::hex << Glow;
+        RecordProperty("Error" + std::to_string(Glow), std::to_string(Error / Count));
+    }
+}
+
+TEST_F(StyleDrawing, AtTheBestQualitySolidTextIsExactlyItsColourOverBlackAndOverWhite) {
+    Drawer.SetQuality(aqBest);
+    for (const TColor Colour : {clBlack, clWhite, TColor(0x963C1E)}) {
+        Target.Canvas().Font().SetColor(Colour);
+        for (const TColor Under : {clBlack, clWhite}) {
+            FillBitmap(Target, 300, 120, Under);
+            Target.Canvas().Brush().SetStyle(bsClear);
+            Drawer.TextOut(0, 0, u"Hi");
+            const TTextMask& Mask = Drawer.Mask();
+            int32_t Solid = 0;
+            for (int32_t Y = 0; Y < Mask.Height(); ++Y)
+                for (int32_t X = 0; X < Mask.Width(); ++X)
+                    if (Mask.ScanLine(Y)[X] == 255) {
+                        ++Solid;
+                        ASSERT_EQ(PixelAt(Target, X, Y),
+                                  (TBgr{GetBValue(Colour), GetGValue(Colour), GetRValue(Colour)}))
+                            << X << "," << Y;
+                    }
+            EXPECT_GT(Solid, 200);
+        }
+    }
 }

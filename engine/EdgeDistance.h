@@ -1,0 +1,40 @@
+// Sub-pixel distances to the anti-aliased edge of a coverage mask: the
+// anti-aliased Euclidean distance transform of Gustavson and Strand, in its
+// vector-propagation form.
+//
+// Coverage reaches 254 in some qualities' masks, so 254 and 255 both count as
+// fully covered. A pixel is inside when its coverage is at least half, as for
+// the exact transform (DistanceTransform.h), so that a blurred mask keeps its
+// edge where it always had it. The pixels on either side of that boundary are
+// the seeds: for each, the edge's position inside its square is estimated
+// from its coverage and the direction of the local gradient (a straight edge
+// crossing the square with that coverage), and the nearest such edge point
+// is then carried to every pixel by two sweeps over the raster, each pixel
+// taking the nearest of the points its neighbours carry. A fully covered or
+// empty seed (a hard edge, as without anti-aliasing) has its edge on its side
+// towards the other kind. Pixels beyond the raster count as empty.
+//
+// The result is signed, centre of the pixel to the edge: positive outside,
+// negative inside. A raster without any edge gives NoEdge with the sign of
+// its side.
+#pragma once
+
+#include "platform/RasterView.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr float NoEdge = 1e9f;
+
+// Coverage byte as the styles read it: 254 counts as full.
+inline uint32_t FullCoverage(uint8_t Coverage) {
+    return Coverage >= 254 ? 255u : Coverage;
+}
+
+// Row-major, Width x Height values.
+std::vector<float> SignedEdgeDistances(TConstRasterView Coverage);
+
+// The distance from a pixel's centre to a straight edge crossing its square
+// with the given coverage (0 .. 1), the edge's normal along (Gx, Gy):
+// positive when the centre lies outside.
+double EdgeOffset(double Coverage, double Gx, double Gy);
