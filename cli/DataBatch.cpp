@@ -2,6 +2,8 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/DataTable.h"
+#include "cli/DesignInput.h"
+#include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr int RowFailure = 1;
+constexpr int StrictFailure = 2;
 constexpr int Interrupted = 130;
 
 struct TDataRun {
@@ -81,10 +84,12 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
     };
 
     TOutputClaims Claims;
+    QStringList Warnings;
     try {
         if (!Run.DesignFile.isEmpty()) {
-            Claims.AddInput(Run.DesignFile);
-            Run.Design = TDesign::Load(Run.DesignFile.toStdU16String());
+            if (!IsStandardInput(Run.DesignFile))
+                Claims.AddInput(Run.DesignFile);
+            Run.Design = ReadDesignInput(Run.DesignFile, Warnings);
             if (Run.Design.Texture && !Run.Design.Image.empty())
                 Claims.AddInput(ToQString(
                     ResolveTexturePath(Run.Design.Image, Run.DesignFile.toStdU16String())));
@@ -99,6 +104,20 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             TDataRow Row;
             while (Table.Next(Row))
                 ++Rows;
+            for (const QString& Note :
+                 CheckColumns(Table.Columns(), ToQString(Run.Design.Text) + Options.NamePattern))
+                Warnings << Options.Data + QStringLiteral(": ") + Note;
+        }
+        if (const std::optional<QString> Font =
+                FontWarning(TDesignRenderer(Options).WithOverrides(Run.Design)))
+            Warnings << *Font;
+        for (const QString& Warning : Warnings)
+            Report(Warning);
+        if (Options.Strict && !Warnings.isEmpty()) {
+            Report(QStringLiteral("--strict: %1 warning%2; nothing written")
+                       .arg(Warnings.size())
+                       .arg(Warnings.size() == 1 ? "" : "s"));
+            return StrictFailure;
         }
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
 
@@ -146,7 +165,12 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 } else {
                     Item.Output = Run.OutputFor(Row, [](const QString&) {});
                     try {
-                        Item.Loaded = DesignForRow(Run.Design, Row);
+                        QStringList Notes;
+                        Item.Loaded = DesignForRow(Run.Design, Row, &Notes);
+                        for (const QString& Note : Notes)
+                            Report(Item.Name + QStringLiteral(": ") + Note);
+                        if (Options.Strict && !Notes.isEmpty())
+                            Item.Refusal = QStringLiteral("--strict: a value out of its range");
                     } catch (const ERowError& Error) {
                         Item.Refusal = QString::fromUtf8(Error.what());
                     }

@@ -181,6 +181,42 @@ TEST(RowDesigns, ARowWithoutKeysKeepsTheDesignButItsText) {
         ERowError);
 }
 
+// A row's values are read as the design file's: one not of its key's type
+// fails the row (never black or the default), an empty cell keeps the
+// design's value, one out of range is limited and said.
+TEST(RowDesigns, ValuesAreCheckedAsInTheFile) {
+    TDesign Base;
+    Base.TextColor = 0x123456;
+    TDataRow Row;
+    Row.Fields = {{"TextColor", ""}, {"Size", "900"}, {"Stroke", "yes"}, {"GlowColor", "navy"}};
+    QStringList Notes;
+    const TDesign Design = DesignForRow(Base, Row, &Notes);
+    EXPECT_EQ(Design.TextColor, 0x123456);
+    EXPECT_EQ(Design.Size, 200);
+    EXPECT_TRUE(Design.Stroke);
+    EXPECT_EQ(Design.GlowColor, 0x800000);
+    EXPECT_EQ(Notes, QStringList{"Size=900 is out of range (1 to 200); 200 used"});
+
+    const std::pair<const char*, const char*> Bad[] = {
+        {"TextColor", "TextColor=notacolour is not a colour (#RRGGBB, #RGB, a name such as navy, "
+                      "or a number)"},
+        {"Bold", "Bold=notacolour is not on or off (1/0, true/false, yes/no, on/off)"},
+        {"Size", "Size=notacolour is not a whole number"}};
+    for (const auto& [Key, Message] : Bad) {
+        Row.Fields = {{Key, "notacolour"}};
+        try {
+            DesignForRow(Base, Row);
+            ADD_FAILURE() << Key;
+        } catch (const ERowError& Error) {
+            EXPECT_STREQ(Error.what(), Message);
+        }
+    }
+    // A column near a key's name that fills no placeholder is most likely a slip.
+    EXPECT_EQ(CheckColumns({"name", "Textcolr", "TextColor", "Sise", "Other"}, "{name} {Sise}"),
+              QStringList{"column \"Textcolr\" is neither a design key nor used as {Textcolr}; did "
+                          "you mean TextColor?"});
+}
+
 // --text's escapes: \n and \\ only; typed breaks of any kind are new lines.
 TEST(TextOption, EscapesStartLinesAndKeepOtherBackslashes) {
     EXPECT_EQ(UnescapeText("a\\nb\\\\n\\t\r\nc\rd\\"), "a\nb\\n\\t\nc\nd\\");
