@@ -7,6 +7,7 @@
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
+#include "cli/TerminalProgress.h"
 #include "document/DesignLabel.h"
 #include "platform/text/QtFont.h"
 
@@ -114,9 +115,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         for (const QString& Warning : Warnings)
             Report(Warning);
         if (Options.Strict && !Warnings.isEmpty()) {
-            Report(QStringLiteral("--strict: %1 warning%2; nothing written")
-                       .arg(Warnings.size())
-                       .arg(Warnings.size() == 1 ? "" : "s"));
+            Report(StrictStop(Warnings.size()));
             return StrictFailure;
         }
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
@@ -148,6 +147,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         const int Jobs = Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores();
         const size_t Slice = size_t(64) * size_t(Jobs);
         size_t Done = 0;
+        TTerminalProgress Shown(InShard, !Options.Quiet);
         TDataTable Table(Options.Data, Run.Format);
         TDataRow Row;
         bool More = true;
@@ -178,13 +178,18 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 Items.push_back(std::move(Item));
             }
             size_t Known = Done;
-            const auto Progressed = [&Known, InShard] {
+            const auto Progressed = [&Known, &Shown, &Options, InShard] {
+                Shown.Step();
+                if (!Options.Progress)
+                    return;
                 std::printf("progress %zu %lld\n", ++Known, static_cast<long long>(InShard));
                 std::fflush(stdout);
             };
             Done += Runner.Run(Items, Jobs, Fail, TInterruption::Stopping(),
-                               Options.Progress ? std::function<void()>(Progressed) : nullptr);
+                               Options.Progress || Shown.Shown() ? std::function<void()>(Progressed)
+                                                                 : nullptr);
         }
+        Shown.Finish();
         if (TInterruption::Stopping()) {
             Report(QStringLiteral("interrupted: %1 of %2 rows were not rendered")
                        .arg(InShard - int64_t(Done))

@@ -52,6 +52,12 @@ TDesign ReadDesignInput(const QString& File, QStringList& Warnings) {
     return Design;
 }
 
+QString StrictStop(qsizetype Warnings) {
+    return QStringLiteral("--strict: %1 warning%2; nothing written")
+        .arg(Warnings)
+        .arg(Warnings == 1 ? "" : "s");
+}
+
 namespace {
 
 // The families fontconfig's own configuration replaces by a font of the same

@@ -20,6 +20,9 @@ const QByteArray& StandardInputBytes(qint64 MaxBytes);
 // "FILE:LINE: what".
 TDesign ReadDesignInput(const QString& File, QStringList& Warnings);
 
+// What --strict says when it stops a run for Warnings warnings.
+QString StrictStop(qsizetype Warnings);
+
 // "font "X" is not installed; "Y" is drawn instead", or nothing when the
 // family (or a metric-compatible stand-in that fontconfig puts in its place,
 // as Liberation Sans for Arial) is installed. Needs the application.

@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include "cli/DataTable.h"
+#include "cli/SchedulerShard.h"
 #include "document/TextLines.h"
 
 #include <QCommandLineParser>
@@ -221,8 +222,10 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("n")},
         {QStringLiteral("shard"),
          QStringLiteral("Render only every N-th design from the K-th (1 to N), to split one "
-                        "file list across machines: run K=1..N with the same list."),
-         QStringLiteral("K/N")},
+                        "file list across machines: run K=1..N with the same list. 'auto' takes "
+                        "K and N from a Slurm job array, 'auto/N' K from a Slurm, AWS Batch or "
+                        "Kubernetes Indexed Job task."),
+         QStringLiteral("K/N|auto[/N]")},
         {QStringLiteral("set"),
          QStringLiteral("Set any key of the design (see --keys), as in a design file: "
                         "font.Size=40, color.TextColor=#1F2A44, stroke.Stroke=on. Repeatable; "
@@ -237,6 +240,9 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         {QStringLiteral("background"),
          QStringLiteral("The background's colour (--set color.BackgroundColor=...)."),
          QStringLiteral("colour")},
+        {{QStringLiteral("q"), QStringLiteral("quiet")},
+         QStringLiteral("No progress line: a batch or data run on a terminal shows one (done, "
+                        "rate, time left) on standard error, and a summary at the end.")},
         {QStringLiteral("strict"),
          QStringLiteral("Treat every warning as an error (exit 2, nothing written): an unknown "
                         "key or section, a value not of its type or out of its range, a font "
@@ -266,6 +272,7 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     if (Options.Help || Options.Version)
         return Options;
     Options.Strict = Parser.isSet(QStringLiteral("strict"));
+    Options.Quiet = Parser.isSet(QStringLiteral("quiet"));
     if (Parser.isSet(QStringLiteral("bold")))
         Options.Settings.push_back(
             KeySetting(QStringLiteral("bold"), u"Bold", QStringLiteral("1")));
@@ -330,7 +337,7 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Scale = Number(Parser, QStringLiteral("scale"), 1, 4).value_or(1);
     Options.FitMargin = Number(Parser, QStringLiteral("fit"), 0, 1000);
     if (Parser.isSet(QStringLiteral("shard"))) {
-        const QString Text = Parser.value(QStringLiteral("shard"));
+        const QString Text = SchedulerShard(Parser.value(QStringLiteral("shard")));
         const QRegularExpressionMatch Match =
             QRegularExpression(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$")).match(Text);
         const int Index = Match.captured(1).toInt(), Count = Match.captured(2).toInt();

@@ -60,6 +60,8 @@ struct TRenderOptions {
     int64_t FirstRows = 0;
     // Say "progress DONE TOTAL" on standard output after each row.
     bool Progress = false;
+    // No progress line on a terminal.
+    bool Quiet = false;
     TEncodeOptions Encoding;
     // Designs rendered at once (0: one for each core the process may use).
     int Jobs = 0;

@@ -7,6 +7,7 @@
 #include "cli/KeyReference.h"
 #include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
+#include "cli/TerminalProgress.h"
 #include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
@@ -30,6 +31,7 @@ constexpr int RenderFailure = 1;
 constexpr int Interrupted = 130;
 
 void Complain(const QString& Message) {
+    TTerminalProgress::BeforeMessage();
     std::fprintf(stderr, "tessavane-render: %s\n", Message.toLocal8Bit().constData());
 }
 
@@ -185,9 +187,7 @@ bool StoppedByWarnings(const TRenderOptions& Options, const QStringList& Warning
         Complain(Warning);
     if (!Options.Strict || Warnings.isEmpty())
         return false;
-    Complain(QStringLiteral("--strict: %1 warning%2; nothing written")
-                 .arg(Warnings.size())
-                 .arg(Warnings.size() == 1 ? "" : "s"));
+    Complain(StrictStop(Warnings.size()));
     return true;
 }
 
@@ -302,13 +302,16 @@ int main(int argc, char* argv[]) {
 
     int Result = 0;
     const TBatchRunner Runner(Options);
+    TTerminalProgress Progress(int64_t(Items.size()), !Options.Quiet);
     const size_t Done = Runner.Run(
         Items, Jobs,
         [&Result](const QString& Failure) {
             Complain(Failure);
             Result = RenderFailure;
         },
-        TInterruption::Stopping());
+        TInterruption::Stopping(),
+        Progress.Shown() ? std::function<void()>([&Progress] { Progress.Step(); }) : nullptr);
+    Progress.Finish();
     if (TInterruption::Stopping()) {
         Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")
                      .arg(Items.size() - Done)

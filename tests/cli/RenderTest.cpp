@@ -1085,3 +1085,26 @@ TEST_F(Rendering, TheOutputFolderIsMadeWithItsParents) {
     ASSERT_EQ(Refused.ErrorLines.size(), 1) << Refused.ErrorLines.join('\n').toStdString();
     EXPECT_TRUE(Refused.ErrorLines[0].contains("the folder cannot be made"));
 }
+
+// On a terminal a data run shows one line rewritten in place and a summary;
+// --quiet and a pipe show nothing.
+TEST_F(DataRendering, ATerminalShowsOneProgressLine) {
+    const auto OnTerminal = [&](const QString& More) {
+        QProcess Script; // script(1) gives the run a terminal of its own
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.remove(QStringLiteral("DISPLAY"));
+        Script.setProcessEnvironment(Environment);
+        Script.start("script",
+                     {"-qec",
+                      QString("'%1' --data '%2' '%3' -d '%4' %5")
+                          .arg(Renderer, Path("guests.csv"), Path("badge.tvn"), Path("out"), More),
+                      "/dev/null"});
+        EXPECT_TRUE(Script.waitForFinished(60000));
+        return Script.readAllStandardOutput();
+    };
+    const QByteArray Shown = OnTerminal("");
+    EXPECT_TRUE(Shown.contains("\r4/4  100.0%")) << Shown.toStdString();
+    EXPECT_TRUE(Shown.contains("\r\x1b[K4 of 4 pictures in ")) << Shown.toStdString();
+    EXPECT_EQ(OnTerminal("--quiet"), "");
+    EXPECT_TRUE(Data({}).ErrorLines.isEmpty());
+}
