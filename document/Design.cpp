@@ -160,7 +160,11 @@ public:
             std::replace_if(
                 Value.begin(), Value.end(), [](char16_t C) { return C == u'\r' || C == u'\n'; },
                 u' ');
-            Design.UnknownKeys.push_back(TUnknownKey{Place.Section, Place.Key, Value});
+            // A known section as this program writes it, so that a save reads back the same.
+            const UnicodeString Section =
+                KnownSection ? UnicodeString(DesignKeys()[SectionOrder(Place.Section)].Section)
+                             : Place.Section;
+            Design.UnknownKeys.push_back(TUnknownKey{Section, Place.Key, Value});
         }
         // In the order a save writes them, so that a save reads back the same:
         // those of known sections with their section, the rest after.

@@ -319,7 +319,7 @@ TEST_F(DesignFiles, ValuesReadAsPeopleMeanThem) {
 // Keys this program does not know come back in a save, in their sections.
 TEST_F(DesignFiles, UnknownKeysAreKeptThroughASave) {
     WriteBytes("later.tvn", "[text]\nText=Hi\nTilt=3\n[future]\nDepth= 7 \nDepth=8\n"
-                            "[bevel]\nBevelSoften=2\n");
+                            "[BEVEL]\nBevelSoften=2\n");
     TDesign Design = TDesign::Load(Path("later.tvn"));
     Design.Size = 40;
     Design.Save(Path("saved.tvn"));
