@@ -528,6 +528,7 @@ TDesign TMainForm::DesignFromControls() const {
     Design.Noise = Ui.NoiseSpinEdit->value();
     Design.Spray = Ui.SpraySpinEdit->value();
     FStyles->Store(Design);
+    Design.UnknownKeys = FUnknownKeys;
     return Design;
 }
 
@@ -539,6 +540,7 @@ TDesign TMainForm::ShowDesign(const TDesign& Design, const QString& DesignFile) 
     if (FDocument->Settle) // what was typed is a step of its own, before this one
         FDocument->Settle();
     const TUpdatingGuard Showing(FShowing);
+    FUnknownKeys = Design.UnknownKeys;
     {
         const TUpdatingGuard Updating(FUpdating);
         Ui::TMainForm& Ui = *FUi;
@@ -627,12 +629,21 @@ bool TMainForm::SaveDesign(const QString& FileName) {
 
 bool TMainForm::LoadDesign(const QString& FileName, bool AsCopy) {
     TDesign Design;
+    std::vector<TDesignNote> Notes;
     try {
-        Design = TDesign::Load(FileName.toStdU16String());
+        Design = TDesign::Load(FileName.toStdU16String(), &Notes);
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;
     }
+    // What reading mended, once, as the file opens; the renderer lists it all.
+    if (!Notes.empty())
+        FStatus->Say(
+            tr("%1, line %2: %3%4")
+                .arg(QFileInfo(FileName).fileName())
+                .arg(Notes[0].Line)
+                .arg(QString::fromStdString(Notes[0].Text))
+                .arg(Notes.size() > 1 ? tr(" (and %1 more)").arg(Notes.size() - 1) : QString()));
     // A copy is Untitled, so that Save asks for a name and never writes over
     // the original (an installed example); its texture is found where it lies.
     const QString Path = QFileInfo(FileName).absoluteFilePath();

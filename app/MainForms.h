@@ -183,6 +183,8 @@ private:
     TStylesPanel* FStyles = nullptr;
     TTypingCoalescer* FTyping = nullptr;
     bool FShowing = false;
+    // The shown design's keys this program does not know, saved with it.
+    std::vector<TUnknownKey> FUnknownKeys;
     TPreviewPictures FPreviewPictures;
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;

@@ -2,9 +2,12 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/DataTable.h"
+#include "cli/DesignInput.h"
+#include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
+#include "cli/TerminalProgress.h"
 #include "document/DesignLabel.h"
 #include "platform/text/QtFont.h"
 
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr int RowFailure = 1;
+constexpr int StrictFailure = 2;
 constexpr int Interrupted = 130;
 
 struct TDataRun {
@@ -81,10 +85,12 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
     };
 
     TOutputClaims Claims;
+    QStringList Warnings;
     try {
         if (!Run.DesignFile.isEmpty()) {
-            Claims.AddInput(Run.DesignFile);
-            Run.Design = TDesign::Load(Run.DesignFile.toStdU16String());
+            if (!IsStandardInput(Run.DesignFile))
+                Claims.AddInput(Run.DesignFile);
+            Run.Design = ReadDesignInput(Run.DesignFile, Warnings);
             if (Run.Design.Texture && !Run.Design.Image.empty())
                 Claims.AddInput(ToQString(
                     ResolveTexturePath(Run.Design.Image, Run.DesignFile.toStdU16String())));
@@ -99,6 +105,18 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             TDataRow Row;
             while (Table.Next(Row))
                 ++Rows;
+            for (const QString& Note :
+                 CheckColumns(Table.Columns(), ToQString(Run.Design.Text) + Options.NamePattern))
+                Warnings << Options.Data + QStringLiteral(": ") + Note;
+        }
+        if (const std::optional<QString> Font =
+                FontWarning(TDesignRenderer(Options).WithOverrides(Run.Design)))
+            Warnings << *Font;
+        for (const QString& Warning : Warnings)
+            Report(Warning);
+        if (Options.Strict && !Warnings.isEmpty()) {
+            Report(StrictStop(Warnings.size()));
+            return StrictFailure;
         }
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
 
@@ -129,6 +147,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         const int Jobs = Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores();
         const size_t Slice = size_t(64) * size_t(Jobs);
         size_t Done = 0;
+        TTerminalProgress Shown(InShard, !Options.Quiet);
         TDataTable Table(Options.Data, Run.Format);
         TDataRow Row;
         bool More = true;
@@ -146,7 +165,12 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 } else {
                     Item.Output = Run.OutputFor(Row, [](const QString&) {});
                     try {
-                        Item.Loaded = DesignForRow(Run.Design, Row);
+                        QStringList Notes;
+                        Item.Loaded = DesignForRow(Run.Design, Row, &Notes);
+                        for (const QString& Note : Notes)
+                            Report(Item.Name + QStringLiteral(": ") + Note);
+                        if (Options.Strict && !Notes.isEmpty())
+                            Item.Refusal = QStringLiteral("--strict: a value out of its range");
                     } catch (const ERowError& Error) {
                         Item.Refusal = QString::fromUtf8(Error.what());
                     }
@@ -154,13 +178,18 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 Items.push_back(std::move(Item));
             }
             size_t Known = Done;
-            const auto Progressed = [&Known, InShard] {
+            const auto Progressed = [&Known, &Shown, &Options, InShard] {
+                Shown.Step();
+                if (!Options.Progress)
+                    return;
                 std::printf("progress %zu %lld\n", ++Known, static_cast<long long>(InShard));
                 std::fflush(stdout);
             };
             Done += Runner.Run(Items, Jobs, Fail, TInterruption::Stopping(),
-                               Options.Progress ? std::function<void()>(Progressed) : nullptr);
+                               Options.Progress || Shown.Shown() ? std::function<void()>(Progressed)
+                                                                 : nullptr);
         }
+        Shown.Finish();
         if (TInterruption::Stopping()) {
             Report(QStringLiteral("interrupted: %1 of %2 rows were not rendered")
                        .arg(InShard - int64_t(Done))

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
+    ApplyKeySettings(FOptions.Settings, Design);
     if (FOptions.Text)
         Design.Text = FOptions.Text->toStdU16String();
     if (FOptions.Font)

@@ -26,8 +26,11 @@ public:
     // design as PNG, GIF or WebP with straight alpha.
     std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format) const;
 
-private:
+    // The picture's size, scale and quality the options ask for (the
+    // design's own quality where the options name none).
     TRenderSettings Settings(const TDesign& Design) const;
+
+private:
     // The design's texture picture, read from its path; none without one.
     std::unique_ptr<TPicture> Texture(const TDesign& Design, const QString& DesignFile) const;
 

@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include "cli/DataTable.h"
+#include "cli/SchedulerShard.h"
 #include "document/TextLines.h"
 
 #include <QCommandLineParser>
@@ -33,13 +34,19 @@ TImageFormat TRenderOptions::FormatFor(const QString& FileName) const {
 
 namespace {
 
-// "--fit" takes an optional margin, which the parser cannot: a number right
-// after it is its margin, else the margin is 0.
-QStringList WithFitMargin(const QStringList& Arguments) {
+// Options whose value may be left out, which the parser cannot take: "--fit"
+// with a number after it takes it as its margin, else 0; "--keys" and
+// "--list-fonts" take a format only as "--keys=json".
+QStringList WithOptionalValues(const QStringList& Arguments) {
     QStringList Result;
     for (qsizetype I = 0; I < Arguments.size(); ++I) {
-        if (Arguments[I] != QLatin1String("--fit")) {
-            Result << Arguments[I];
+        const QString& Argument = Arguments[I];
+        if (Argument == QLatin1String("--keys") || Argument == QLatin1String("--list-fonts")) {
+            Result << Argument + QStringLiteral("=text");
+            continue;
+        }
+        if (Argument != QLatin1String("--fit")) {
+            Result << Argument;
             continue;
         }
         bool Number = false;
@@ -48,6 +55,42 @@ QStringList WithFitMargin(const QStringList& Arguments) {
         Result << QStringLiteral("--fit=") + (Number ? Arguments[++I] : QStringLiteral("0"));
     }
     return Result;
+}
+
+// The parser's help with the program's name, and the values that may be left
+// out shown so.
+QString HelpText(const QCommandLineParser& Parser) {
+    QString Text = Parser.helpText();
+    Text.replace(QLatin1String("<executable_name>"), QLatin1String("tessavane-render"));
+    Text.replace(QLatin1String("--fit <margin>"), QLatin1String("--fit [margin]"));
+    Text.replace(QLatin1String("--keys <format>   "), QLatin1String("--keys[=json]     "));
+    Text.replace(QLatin1String("--list-fonts <format>"), QLatin1String("--list-fonts[=json]  "));
+    return Text;
+}
+
+// The parser's error, with the nearest option to one mistyped.
+QString ParseError(const QCommandLineParser& Parser, const QList<QCommandLineOption>& Options) {
+    const QStringList Unknown = Parser.unknownOptionNames();
+    if (Unknown.isEmpty())
+        return Parser.errorText();
+    std::vector<UnicodeString> Names;
+    for (const QCommandLineOption& Option : Options)
+        for (const QString& Name : Option.names())
+            if (Name.size() > 1)
+                Names.push_back(Name.toStdU16String());
+    const QString Near = QString::fromStdU16String(NearestName(Unknown[0].toStdU16String(), Names));
+    return QStringLiteral("unknown option %1%2%3 (see tessavane-render --help)")
+        .arg(Unknown[0].size() > 1 ? QStringLiteral("--") : QStringLiteral("-"), Unknown[0],
+             Near.isEmpty() ? QString() : QStringLiteral("; did you mean --%1?").arg(Near));
+}
+
+// "text" or "json", the value of --Option.
+QString ReferenceFormat(const QString& Option, const QString& Value) {
+    // man and html are the reference's pages, for the script that writes them.
+    const QStringList Formats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("man"),
+                              QStringLiteral("html")};
+    return Formats[ChoiceArgument(Option, Value,
+                                  Option == QLatin1String("keys") ? Formats : Formats.mid(0, 2))];
 }
 
 } // namespace
@@ -77,14 +120,16 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                        "examples/sunset.tvn"));
     const QCommandLineOption Help = Parser.addHelpOption();
     const QCommandLineOption Version = Parser.addVersionOption();
-    Parser.addOptions({
+    const QList<QCommandLineOption> Known{
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("Write one design to <file>; the format follows its extension "
                         "(.png, .gif, .jpg, .bmp, .webp). '-' writes to standard output and needs "
                         "--format."),
          QStringLiteral("file")},
         {{QStringLiteral("d"), QStringLiteral("output-dir")},
-         QStringLiteral("Write each NAME.tvn to <dir>/NAME.<format>."),
+         QStringLiteral(
+             "Write each NAME.tvn to <dir>/NAME.<format>; <dir> and its parents are made "
+             "when missing."),
          QStringLiteral("dir")},
         {QStringLiteral("format"),
          QStringLiteral("png, gif, jpg, bmp or webp (default png with "
@@ -179,20 +224,80 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("n")},
         {QStringLiteral("shard"),
          QStringLiteral("Render only every N-th design from the K-th (1 to N), to split one "
-                        "file list across machines: run K=1..N with the same list."),
-         QStringLiteral("K/N")},
-    });
+                        "file list across machines: run K=1..N with the same list. 'auto' takes "
+                        "K and N from a Slurm job array, 'auto/N' K from a Slurm, AWS Batch or "
+                        "Kubernetes Indexed Job task."),
+         QStringLiteral("K/N|auto[/N]")},
+        {QStringLiteral("set"),
+         QStringLiteral("Set any key of the design (see --keys), as in a design file: "
+                        "font.Size=40, color.TextColor=#1F2A44, stroke.Stroke=on. Repeatable; "
+                        "applied over the design file, before the other options."),
+         QStringLiteral("SECTION.KEY=VALUE")},
+        {QStringLiteral("bold"), QStringLiteral("Bold letters (--set font.Bold=1).")},
+        {QStringLiteral("italic"), QStringLiteral("Italic letters (--set font.Italic=1).")},
+        {QStringLiteral("color"),
+         QStringLiteral("The letters' colour: #RRGGBB, #RGB, a name such as navy, or a number "
+                        "as in a design file (--set color.TextColor=...)."),
+         QStringLiteral("colour")},
+        {QStringLiteral("background"),
+         QStringLiteral("The background's colour (--set color.BackgroundColor=...)."),
+         QStringLiteral("colour")},
+        {{QStringLiteral("q"), QStringLiteral("quiet")},
+         QStringLiteral("No progress line: a batch or data run on a terminal shows one (done, "
+                        "rate, time left) on standard error, and a summary at the end.")},
+        {QStringLiteral("strict"),
+         QStringLiteral("Treat every warning as an error (exit 2, nothing written): an unknown "
+                        "key or section, a value not of its type or out of its range, a font "
+                        "that is not installed, text cut by --size.")},
+        {QStringLiteral("keys"),
+         QStringLiteral("List every section and key of a design file with its type, range, "
+                        "default and meaning; =json as JSON."),
+         QStringLiteral("format")},
+        {QStringLiteral("print-design"),
+         QStringLiteral("Print the whole design <file> means ('-': standard input), every key "
+                        "with its value and defaults filled in, with the options' changes."),
+         QStringLiteral("file")},
+        {QStringLiteral("list-fonts"),
+         QStringLiteral("List the installed font families; =json as JSON."),
+         QStringLiteral("format")},
+    };
+    Parser.addOptions(Known);
     Parser.addPositionalArgument(QStringLiteral("designs"), QStringLiteral("Design files."),
                                  QStringLiteral("[DESIGN.tvn ...]"));
 
     TRenderOptions Options;
-    if (!Parser.parse(WithFitMargin(Arguments)))
-        Usage(Parser.errorText());
+    if (!Parser.parse(WithOptionalValues(Arguments)))
+        Usage(ParseError(Parser, Known));
     Options.Help = Parser.isSet(Help);
     Options.Version = Parser.isSet(Version);
-    Options.HelpText = Parser.helpText();
+    Options.HelpText = HelpText(Parser);
     if (Options.Help || Options.Version)
         return Options;
+    Options.Strict = Parser.isSet(QStringLiteral("strict"));
+    Options.Quiet = Parser.isSet(QStringLiteral("quiet"));
+    if (Parser.isSet(QStringLiteral("bold")))
+        Options.Settings.push_back(
+            KeySetting(QStringLiteral("bold"), u"Bold", QStringLiteral("1")));
+    if (Parser.isSet(QStringLiteral("italic")))
+        Options.Settings.push_back(
+            KeySetting(QStringLiteral("italic"), u"Italic", QStringLiteral("1")));
+    if (Parser.isSet(QStringLiteral("color")))
+        Options.Settings.push_back(KeySetting(QStringLiteral("color"), u"TextColor",
+                                              Parser.value(QStringLiteral("color"))));
+    if (Parser.isSet(QStringLiteral("background")))
+        Options.Settings.push_back(KeySetting(QStringLiteral("background"), u"BackgroundColor",
+                                              Parser.value(QStringLiteral("background"))));
+    for (const QString& Setting : Parser.values(QStringLiteral("set")))
+        Options.Settings.push_back(ParseKeySetting(QStringLiteral("set"), Setting));
+    if (Parser.isSet(QStringLiteral("keys")))
+        Options.Keys =
+            ReferenceFormat(QStringLiteral("keys"), Parser.value(QStringLiteral("keys")));
+    if (Parser.isSet(QStringLiteral("list-fonts")))
+        Options.ListFonts = ReferenceFormat(QStringLiteral("list-fonts"),
+                                            Parser.value(QStringLiteral("list-fonts")));
+    Options.PrintDesign = Parser.value(QStringLiteral("print-design"));
+    if (Parser.isSet(QStringLiteral("print-design")) && Options.PrintDesign.isEmpty())
+        Usage(QStringLiteral("--print-design: no file name"));
 
     Options.Designs = Parser.positionalArguments();
     Options.Output = Parser.value(QStringLiteral("output"));
@@ -234,7 +339,7 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Scale = Number(Parser, QStringLiteral("scale"), 1, 4).value_or(1);
     Options.FitMargin = Number(Parser, QStringLiteral("fit"), 0, 1000);
     if (Parser.isSet(QStringLiteral("shard"))) {
-        const QString Text = Parser.value(QStringLiteral("shard"));
+        const QString Text = SchedulerShard(Parser.value(QStringLiteral("shard")));
         const QRegularExpressionMatch Match =
             QRegularExpression(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$")).match(Text);
         const int Index = Match.captured(1).toInt(), Count = Match.captured(2).toInt();
@@ -281,6 +386,14 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                   .arg(Options.Scale)
                   .arg(Options.Size.width())
                   .arg(Options.Size.height()));
+
+    // The reference writes no picture.
+    if (!Options.Keys.isEmpty() || !Options.ListFonts.isEmpty() || !Options.PrintDesign.isEmpty())
+        return Options;
+    if (Options.Designs.count(QStringLiteral("-")) > 1)
+        Usage(QStringLiteral("standard input ('-') can be read as one design only"));
+    if (Options.Designs.contains(QStringLiteral("-")) && Options.Data == QLatin1String("-"))
+        Usage(QStringLiteral("the design and the table cannot both come from standard input"));
 
     const bool ToFile = Parser.isSet(QStringLiteral("output"));
     const bool ToFolder = Parser.isSet(QStringLiteral("output-dir"));

@@ -1,6 +1,7 @@
 // The renderer's command line: what to render, how, and where to.
 #pragma once
 
+#include "cli/KeySettings.h"
 #include "cli/StyleOverrides.h"
 #include "cli/UsageError.h"
 #include "document/ImageExport.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct TRenderOptions {
     QStringList Designs;
@@ -39,6 +41,18 @@ struct TRenderOptions {
     std::optional<int> LetterSpacing;
     std::optional<int> Arc;
     TStyleOverrides Styles;
+    // --set SECTION.KEY=VALUE and its short forms (--bold, --color ...), in
+    // the order given: applied over the design file, before the options above.
+    std::vector<TKeySetting> Settings;
+    // Every warning (a design's unknown key or mended value, a font not
+    // installed, text cut by --size) is an error: exit 2, nothing written.
+    bool Strict = false;
+    // The reference instead of a render: --keys[=json] lists the design
+    // file's keys, --list-fonts[=json] the font families, --print-design FILE
+    // the whole design FILE means. Empty when not asked.
+    QString Keys;
+    QString ListFonts;
+    QString PrintDesign;
     // A table of data: one picture a row (with --output-dir and one design).
     QString Data;
     QString DataFormat;  // csv, json or jsonl; empty: the file's extension
@@ -47,6 +61,8 @@ struct TRenderOptions {
     int64_t FirstRows = 0;
     // Say "progress DONE TOTAL" on standard output after each row.
     bool Progress = false;
+    // No progress line on a terminal.
+    bool Quiet = false;
     TEncodeOptions Encoding;
     // Designs rendered at once (0: one for each core the process may use).
     int Jobs = 0;

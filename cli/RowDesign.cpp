@@ -1,38 +1,20 @@
 #include "cli/RowDesign.h"
 
-#include "cli/StyleOverrides.h"
+#include "document/DesignKeys.h"
 #include "document/TextLines.h"
-#include "platform/files/IniFile.h"
-#include "platform/text/QtFont.h"
 
-#include <QHash>
 #include <QStringList>
 
 namespace {
 
-// Each key of the design file, by its lower-case name, with its section.
-const QHash<QString, QString>& DesignKeys() {
-    static const QHash<QString, QString> Keys = [] {
-        TIniFile Ini;
-        TDesign{}.Write(Ini);
-        QHash<QString, QString> Found;
-        QString Section;
-        for (const QString& Line : ToQString(Ini.ToText()).split(u'\n')) {
-            if (Line.startsWith(u'[') && Line.endsWith(u']')) {
-                Section = Line.mid(1, Line.size() - 2);
-                continue;
-            }
-            const qsizetype Equals = Line.indexOf(u'=');
-            if (Equals <= 0)
-                continue;
-            const QString Key = Line.left(Equals);
-            if (Key != QLatin1String("Text") && Key != QLatin1String("Image") &&
-                Key != QLatin1String("Lines"))
-                Found.insert(Key.toLower(), Section + u'\n' + Key);
-        }
-        return Found;
-    }();
-    return Keys;
+// The key a column sets: any of the design file's but the text's (which takes
+// placeholders) and Image (the texture stays the design's).
+const TDesignKey* KeyOfColumn(const QString& Column) {
+    const TDesignKey* Key = FindDesignKeyAnywhere(Column.toStdU16String());
+    if (Key == nullptr || Key->Type == ktLines || Key->Type == ktCount ||
+        Key->String == &TDesign::Image)
+        return nullptr;
+    return Key;
 }
 
 } // namespace
@@ -69,20 +51,38 @@ QString FillPlaceholders(const QString& Pattern,
 }
 
 bool IsDesignKey(const QString& Column) {
-    return DesignKeys().contains(Column.toLower());
+    return KeyOfColumn(Column) != nullptr;
 }
 
-TDesign DesignForRow(const TDesign& Base, const TDataRow& Row) {
+QStringList CheckColumns(const QStringList& Columns, const QString& Uses) {
+    QStringList Notes;
+    std::vector<UnicodeString> Keys;
+    for (const TDesignKey& Key : DesignKeys())
+        if (KeyOfColumn(QString::fromStdU16String(Key.Name)))
+            Keys.push_back(Key.Name);
+    for (const QString& Column : Columns) {
+        if (IsDesignKey(Column) || Uses.contains(u'{' + Column + u'}'))
+            continue;
+        const UnicodeString Near = NearestName(Column.toStdU16String(), Keys);
+        if (!Near.empty())
+            Notes << QStringLiteral("column \"%1\" is neither a design key nor used as {%1}; did "
+                                    "you mean %2?")
+                         .arg(Column, QString::fromStdU16String(Near));
+    }
+    return Notes;
+}
+
+TDesign DesignForRow(const TDesign& Base, const TDataRow& Row, QStringList* Notes) {
     if (Row.Problem)
         throw ERowError(Row.Problem->toStdString());
     TDesign Design = Base;
-    QString Text =
-        FillPlaceholders(ToQString(Base.Text), [&](const QString& Name) -> std::optional<QString> {
-            const auto Found = Row.Fields.constFind(Name);
-            if (Found == Row.Fields.cend())
-                return std::nullopt;
-            return *Found;
-        });
+    QString Text = FillPlaceholders(QString::fromStdU16String(Base.Text),
+                                    [&](const QString& Name) -> std::optional<QString> {
+                                        const auto Found = Row.Fields.constFind(Name);
+                                        if (Found == Row.Fields.cend())
+                                            return std::nullopt;
+                                        return *Found;
+                                    });
     // A value's line breaks start new lines of the text.
     Design.Text = WithLineFeeds(Text.toStdU16String());
     if (const size_t Lines = LineCount(Design.Text); Lines > MaxTextLines)
@@ -90,29 +90,21 @@ TDesign DesignForRow(const TDesign& Base, const TDataRow& Row) {
                             .arg(Lines)
                             .arg(MaxTextLines)
                             .toStdString());
-    bool Sets = false;
-    for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend() && !Sets; ++It)
-        Sets = IsDesignKey(It.key());
-    if (!Sets)
-        return Design;
-    TIniFile Ini;
-    Design.Write(Ini);
+    // Each value read as the design file's would be: one that is not of its
+    // key's type fails the row, never becomes black or the default.
     for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend(); ++It) {
-        const auto Key = DesignKeys().constFind(It.key().toLower());
-        if (Key == DesignKeys().cend())
+        // An empty cell leaves the key as the design has it.
+        const TDesignKey* Key = KeyOfColumn(It.key());
+        if (Key == nullptr || It.value().trimmed().isEmpty())
             continue;
-        const QStringList Place = Key->split(u'\n');
-        QString Value = It.value().trimmed();
-        // A colour may be given as the command line takes one: white, #RRGGBB.
-        if (Place[1].endsWith(QLatin1String("Color")))
-            if (const std::optional<TColor> Color = ParseColorArgument(Value))
-                Value = QString::number(*Color);
-        Ini.WriteString(Place[0].toStdU16String(), Place[1].toStdU16String(),
-                        Value.toStdU16String());
+        const TValueReading Reading =
+            ReadKeyValue(*Key, It.value().trimmed().toStdU16String(), Design);
+        if (Reading.Kind == TValueReading::vrInvalid)
+            throw ERowError(Reading.Problem);
+        if (Reading.Kind == TValueReading::vrLimited && Notes)
+            *Notes << QString::fromStdString(Reading.Said());
     }
-    TDesign Read = TDesign::Read(Ini);
-    Read.Image = Design.Image;
-    return Read;
+    return Design;
 }
 
 QString SafeFileName(const QString& Name, bool& Changed) {

@@ -2,13 +2,14 @@
 // placeholders in the design's text and in the name pattern take the row's
 // values ("{{" and "}}" are literal braces), and a column named after a key of
 // the design file (TextColor, Size, Bold, StrokeWidth ...) sets that key for
-// the row, limited to its range as the file's own value would be.
+// the row, read as the file's own value would be.
 #pragma once
 
 #include "cli/DataTable.h"
 #include "document/Design.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -30,7 +31,14 @@ QString FillPlaceholders(const QString& Pattern,
 // takes placeholders) and Image (the texture stays the design's).
 bool IsDesignKey(const QString& Column);
 
-TDesign DesignForRow(const TDesign& Base, const TDataRow& Row);
+// A note for each column that sets no key and fills no {column} of Uses (the
+// design's text and the name pattern) but is close to a key's name: most
+// likely a key misspelt.
+QStringList CheckColumns(const QStringList& Columns, const QString& Uses);
+
+// A value that is not of its key's type raises ERowError; one out of its
+// range is limited, and said in Notes.
+TDesign DesignForRow(const TDesign& Base, const TDataRow& Row, QStringList* Notes = nullptr);
 
 // A file name that stays in its folder: path separators and control
 // characters become "_", as does a leading dot. Changed tells whether it did.

@@ -2,8 +2,8 @@
 
 #include "cli/UsageError.h"
 #include "document/Design.h"
+#include "document/DesignKeys.h"
 
-#include <QColor>
 #include <QStringList>
 
 namespace {
@@ -26,10 +26,7 @@ std::optional<TColor> ParseColorArgument(const QString& Text) {
     if (Number)
         return Value >= 0 && Value <= 0xFFFFFF ? std::optional<TColor>(TColor(Value))
                                                : std::nullopt;
-    const QColor Color = QColor::fromString(Trimmed);
-    if (!Color.isValid() || Trimmed.isEmpty())
-        return std::nullopt;
-    return TColor(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
+    return ParseColorValue(Trimmed.toStdU16String());
 }
 
 TStrokeOverride ParseStrokeOverride(const QString& Text) {

@@ -1,19 +1,27 @@
 // tessavane-render: renders designs without a display.
 #include "cli/BatchRunner.h"
 #include "cli/DataBatch.h"
+#include "cli/DesignInput.h"
+#include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"
+#include "cli/KeyReference.h"
 #include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
+#include "cli/TerminalProgress.h"
 #include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
+#include "platform/files/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <malloc.h>
 
 namespace {
@@ -23,6 +31,7 @@ constexpr int RenderFailure = 1;
 constexpr int Interrupted = 130;
 
 void Complain(const QString& Message) {
+    TTerminalProgress::BeforeMessage();
     std::fprintf(stderr, "tessavane-render: %s\n", Message.toLocal8Bit().constData());
 }
 
@@ -38,19 +47,60 @@ QString OutputFor(const TRenderOptions& Options, const QString& DesignFile) {
         return Options.Output;
     const QString Extension =
         QString::fromStdU16String(ImageExtension(Options.Format.value_or(ifPng)));
-    return QDir(Options.OutputDir).filePath(QFileInfo(DesignFile).completeBaseName() + Extension);
+    const QString Name = IsStandardInput(DesignFile) ? QStringLiteral("stdin")
+                                                     : QFileInfo(DesignFile).completeBaseName();
+    return QDir(Options.OutputDir).filePath(Name + Extension);
+}
+
+// What the design the options make of Design says before it is drawn: a font
+// that is not installed, text cut by a fixed size.
+void CheckDrawing(const TRenderOptions& Options, const QString& Name, const TDesign& Design,
+                  QStringList& Warnings) {
+    const TDesignRenderer Renderer(Options);
+    const TDesign Drawn = Renderer.WithOverrides(Design);
+    const QString Prefix = Name.isEmpty() ? QString() : Name + QStringLiteral(": ");
+    if (const std::optional<QString> Font = FontWarning(Drawn))
+        Warnings << Prefix + *Font;
+    if (Options.FitMargin)
+        return;
+    const TRenderSettings Settings = Renderer.Settings(Drawn);
+    const TSize Box = DesignTextBox(Drawn, Settings);
+    const int Width = Settings.Width * Settings.Scale, Height = Settings.Height * Settings.Scale;
+    // A text too large for any picture is refused by the render, with its reason.
+    if ((Box.cx <= Width && Box.cy <= Height) || int64_t(Box.cx) * Box.cy > (int64_t(64) << 20))
+        return;
+    QStringList Lost;
+    if (Box.cx > Width)
+        Lost << QStringLiteral("%1 pixels across").arg(Box.cx - Width);
+    if (Box.cy > Height)
+        Lost << QStringLiteral("%1 pixels down").arg(Box.cy - Height);
+    Warnings << Prefix + QStringLiteral("the text (%1x%2) is cut by the %3x%4 picture, %5 lost; "
+                                        "use --fit, --size %6x%7 or a smaller font")
+                             .arg(Box.cx)
+                             .arg(Box.cy)
+                             .arg(Width)
+                             .arg(Height)
+                             .arg(Lost.join(QStringLiteral(" and ")))
+                             .arg((std::max(Box.cx, Width) + Settings.Scale - 1) / Settings.Scale)
+                             .arg((std::max(Box.cy, Height) + Settings.Scale - 1) / Settings.Scale);
 }
 
 // Reads the item's design once, before the run, and notes the files it
 // reads: the design, and the texture picture it draws. A design that cannot
-// be read names itself only; its render reports why.
-void ReadInputs(TBatchItem& Item, TOutputClaims& Claims) {
+// be read names itself only; its render reports why (one from standard
+// input, read but once, is refused here).
+void ReadInputs(TBatchItem& Item, TOutputClaims& Claims, QStringList& Warnings) {
     if (Item.Design.isEmpty())
         return;
-    Claims.AddInput(Item.Design);
+    if (IsStandardInput(Item.Design))
+        Item.Name = QStringLiteral("standard input");
+    else
+        Claims.AddInput(Item.Design);
     try {
-        Item.Loaded = TDesign::Load(Item.Design.toStdU16String());
-    } catch (const std::exception&) {
+        Item.Loaded = ReadDesignInput(Item.Design, Warnings);
+    } catch (const std::exception& Error) {
+        if (IsStandardInput(Item.Design))
+            Item.Refusal = QString::fromUtf8(Error.what());
         return;
     }
     if (Item.Loaded->Texture && !Item.Loaded->Image.empty())
@@ -87,9 +137,66 @@ void QuietQtNotes(QtMsgType Type, const QMessageLogContext&, const QString& Mess
         Complain(Message);
 }
 
+// The whole design File means, as a design file, with the options' changes;
+// a texture's relative path made absolute, so that it draws the same picture
+// wherever the output is kept.
+int PrintDesign(const TRenderOptions& Options) {
+    QStringList Warnings;
+    TDesign Design;
+    try {
+        Design =
+            TDesignRenderer(Options).WithOverrides(ReadDesignInput(Options.PrintDesign, Warnings));
+    } catch (const std::exception& Error) {
+        Complain(QString::fromUtf8(Error.what()));
+        return RenderFailure;
+    }
+    if (const std::optional<QString> Font = FontWarning(Design))
+        Warnings << Options.PrintDesign + QStringLiteral(": ") + *Font;
+    for (const QString& Warning : Warnings)
+        Complain(Warning);
+    if (Options.Strict && !Warnings.isEmpty())
+        return UsageFailure;
+    if (!Design.Image.empty() && !IsStandardInput(Options.PrintDesign))
+        Design.Image = QFileInfo(QString::fromStdU16String(ResolveTexturePath(
+                                     Design.Image, Options.PrintDesign.toStdU16String())))
+                           .absoluteFilePath()
+                           .toStdU16String();
+    TIniFile Ini;
+    Design.Write(Ini, true);
+    std::fputs(ToUtf8(Ini.ToText()).c_str(), stdout);
+    return 0;
+}
+
+// --output-dir and its parents, made when missing; false (said) when that fails.
+bool MakeOutputFolder(const TRenderOptions& Options) {
+    if (Options.OutputDir.isEmpty())
+        return true;
+    std::error_code Error;
+    std::filesystem::create_directories(QFile::encodeName(Options.OutputDir).toStdString(), Error);
+    if (!Error)
+        return true;
+    Complain(QStringLiteral("%1: the folder cannot be made: %2")
+                 .arg(Options.OutputDir, QString::fromLocal8Bit(Error.message().c_str())));
+    return false;
+}
+
+// Says each warning; with --strict they end the run before anything is
+// written.
+bool StoppedByWarnings(const TRenderOptions& Options, const QStringList& Warnings) {
+    for (const QString& Warning : Warnings)
+        Complain(Warning);
+    if (!Options.Strict || Warnings.isEmpty())
+        return false;
+    Complain(StrictStop(Warnings.size()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // First of all, so that a signal at any moment ends the run as it would
+    // during a render: nothing written, the interruption said.
+    TInterruption::Install(1);
     KeepFreedMemory();
     ChoosePlatform();
     qInstallMessageHandler(QuietQtNotes);
@@ -114,13 +221,43 @@ int main(int argc, char* argv[]) {
                    stdout);
         return 0;
     }
+    if (!Options.Keys.isEmpty()) {
+        std::fputs(KeyReference(Options.Keys).toUtf8().constData(), stdout);
+        return 0;
+    }
 
     QGuiApplication App(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("tessavane-render"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TV_VERSION));
 
-    if (!Options.Data.isEmpty())
+    if (!Options.ListFonts.isEmpty()) {
+        std::fputs(FontList(Options.ListFonts).toUtf8().constData(), stdout);
+        return EndRun(0);
+    }
+    if (!Options.PrintDesign.isEmpty())
+        return EndRun(PrintDesign(Options));
+
+    if (!Options.Data.isEmpty()) {
+        // The table is read more than once: standard input is kept in a file.
+        QTemporaryDir Kept;
+        if (IsStandardInput(Options.Data)) {
+            QFile Table(Kept.filePath(QStringLiteral("stdin")));
+            try {
+                const QByteArray& Bytes = StandardInputBytes(qint64(1) << 40);
+                if (!Kept.isValid() || !Table.open(QIODevice::WriteOnly) ||
+                    Table.write(Bytes) != Bytes.size() || !Table.flush())
+                    throw EFCreateError("standard input could not be kept in " +
+                                        Kept.path().toStdString());
+            } catch (const std::exception& Error) {
+                Complain(QString::fromUtf8(Error.what()));
+                return EndRun(RenderFailure);
+            }
+            Options.Data = Table.fileName();
+        }
+        if (!MakeOutputFolder(Options))
+            return EndRun(RenderFailure);
         return EndRun(RunDataBatch(Options, Complain));
+    }
 
     // Without designs, the window's start-up state.
     QStringList Designs = Options.Designs.isEmpty() ? QStringList{QString()} : Options.Designs;
@@ -135,10 +272,19 @@ int main(int argc, char* argv[]) {
     // no design's picture overwrites another design or its texture.
     TOutputClaims Claims;
     std::vector<TBatchItem> Items;
+    QStringList Warnings;
     for (const QString& DesignFile : Designs) {
         Items.push_back(TBatchItem{DesignFile, OutputFor(Options, DesignFile), {}, {}, {}});
-        ReadInputs(Items.back(), Claims);
+        ReadInputs(Items.back(), Claims, Warnings);
+        const TBatchItem& Item = Items.back();
+        if (Item.Loaded || Item.Design.isEmpty())
+            CheckDrawing(Options, Item.Name.isEmpty() ? Item.Design : Item.Name,
+                         Item.Loaded.value_or(TDesign{}), Warnings);
     }
+    if (StoppedByWarnings(Options, Warnings))
+        return EndRun(UsageFailure);
+    if (!MakeOutputFolder(Options))
+        return EndRun(RenderFailure);
     for (TBatchItem& Item : Items)
         if (Item.Output != QLatin1String("-"))
             Item.Refusal = Claims.Claim(Item.Output, Item.Design);
@@ -150,15 +296,22 @@ int main(int argc, char* argv[]) {
     if (Items.size() == 1)
         Options.Encoding.Threads = Jobs;
 
+    // The signal test starts signalling here rather than after a guess.
+    if (std::getenv("TESSAVANE_SAY_READY"))
+        std::fputs("tessavane-render: ready\n", stderr);
+
     int Result = 0;
     const TBatchRunner Runner(Options);
+    TTerminalProgress Progress(int64_t(Items.size()), !Options.Quiet);
     const size_t Done = Runner.Run(
         Items, Jobs,
         [&Result](const QString& Failure) {
             Complain(Failure);
             Result = RenderFailure;
         },
-        TInterruption::Stopping());
+        TInterruption::Stopping(),
+        Progress.Shown() ? std::function<void()>([&Progress] { Progress.Step(); }) : nullptr);
+    Progress.Finish();
     if (TInterruption::Stopping()) {
         Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")
                      .arg(Items.size() - Done)

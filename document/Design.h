@@ -7,6 +7,8 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TCustomIniFile;
 
@@ -14,6 +16,22 @@ class TCustomIniFile;
 class EInvalidDesign : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A key of the file this program does not know (a misspelt one, or one of a
+// later version), kept so that saving the design loses nothing.
+struct TUnknownKey {
+    UnicodeString Section;
+    UnicodeString Key;
+    UnicodeString Value;
+    friend bool operator==(const TUnknownKey&, const TUnknownKey&) = default;
+};
+
+// Something reading a file found and mended: an unknown section or key, a
+// value not of its key's type or out of its range, and what was used.
+struct TDesignNote {
+    int32_t Line = 0; // 0: no line (the key is missing)
+    std::string Text;
 };
 
 struct TDesign {
@@ -92,19 +110,24 @@ struct TDesign {
     int32_t HighlightAlpha = 75;
     TColor ShadeColor = clBlack;
     int32_t ShadeAlpha = 75;
+    // Written after the known keys, each in its section.
+    std::vector<TUnknownKey> UnknownKeys;
 
     // The defaults above are the window's start-up design: a missing or
     // malformed value reads as its default, so a design loads the same
     // whatever was shown before. Numbers are limited to their controls'
-    // ranges and list indexes outside the list become -1.
-    static TDesign Read(TCustomIniFile& Ini);
-    void Write(TCustomIniFile& Ini) const;
+    // ranges and list indexes outside the list become -1 (DesignKeys.h has
+    // them all). Whatever was mended or not known is added to Notes.
+    static TDesign Read(TCustomIniFile& Ini, std::vector<TDesignNote>* Notes = nullptr);
+    // EveryKey writes also the keys a save leaves out while they hold their
+    // defaults (a full listing of what the design means).
+    void Write(TCustomIniFile& Ini, bool EveryKey = false) const;
     // Whether the settings hold any of a design's sections.
     static bool HoldsDesign(TCustomIniFile& Ini);
 
     // Raises EFOpenError when the file cannot be read, and EInvalidDesign
     // ("<file> is not a Tessavane design") when it holds no design's section.
-    static TDesign Load(const UnicodeString& FileName);
+    static TDesign Load(const UnicodeString& FileName, std::vector<TDesignNote>* Notes = nullptr);
     // Writes the whole file at once; raises EWriteError, leaving any old file
     // as it was, when that fails.
     void Save(const UnicodeString& FileName) const;

@@ -267,3 +267,7 @@ TRgbaImage StraightAlpha(const TBitmap& OverBlack, const TBitmap& OverWhite) {
     }
     return Result;
 }
+
+TSize DesignTextBox(const TDesign& Design, const TRenderSettings& Settings) {
+    return TextBox(Design, Settings.Quality, ScaleOf(Settings));
+}

@@ -35,6 +35,10 @@ TAAQuality QualityOf(const TDesign& Design);
 void DrawDesign(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,
                 const std::function<void(const TBitmap&)>& Use);
 
+// The size of the text's cell as drawn with these settings (at their scale),
+// the box --fit starts from; a picture smaller than it cuts the text.
+TSize DesignTextBox(const TDesign& Design, const TRenderSettings& Settings);
+
 // The picture an export writes with these settings; WantAlpha asks for
 // straight alpha (a transparent design in PNG or GIF).
 void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,

@@ -112,7 +112,9 @@ void TIniFile::LoadFromText(const UnicodeString& Text) {
     FSections.clear();
     TSection* Current = nullptr;
     size_t Start = 0;
+    int32_t Number = 0;
     while (Start <= Text.size()) {
+        ++Number;
         size_t End = Text.find(u'\n', Start);
         if (End == UnicodeString::npos)
             End = Text.size();
@@ -128,7 +130,8 @@ void TIniFile::LoadFromText(const UnicodeString& Text) {
             FSections.push_back(
                 TSection{Trimmed(Content.substr(
                              1, Close == UnicodeString::npos ? UnicodeString::npos : Close - 1)),
-                         {}});
+                         {},
+                         Number});
             Current = &FSections.back();
             continue;
         }
@@ -136,7 +139,7 @@ void TIniFile::LoadFromText(const UnicodeString& Text) {
         if (Current == nullptr || Equals == UnicodeString::npos)
             continue;
         Current->Entries.push_back(
-            TEntry{Trimmed(Content.substr(0, Equals)), Content.substr(Equals + 1)});
+            TEntry{Trimmed(Content.substr(0, Equals)), Content.substr(Equals + 1), Number});
     }
 }
 
@@ -183,6 +186,16 @@ void TIniFile::WriteString(const UnicodeString& Section, const UnicodeString& Id
             return;
         }
     Found->Entries.push_back(TEntry{Ident, Line});
+}
+
+std::vector<TIniPlace> TIniFile::Places() const {
+    std::vector<TIniPlace> Found;
+    for (const TSection& Section : FSections) {
+        Found.push_back(TIniPlace{Section.Name, {}, Section.Line, false});
+        for (const TEntry& Entry : Section.Entries)
+            Found.push_back(TIniPlace{Section.Name, Entry.Key, Entry.Line, true});
+    }
+    return Found;
 }
 
 UnicodeString TIniFile::ToText() const {

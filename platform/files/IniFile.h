@@ -10,6 +10,15 @@
 #include <optional>
 #include <vector>
 
+// Where a section or a key stands in the text it was read from; Line counts
+// from 1.
+struct TIniPlace {
+    UnicodeString Section;
+    UnicodeString Key;
+    int32_t Line = 0;
+    bool IsKey = false; // else the section's own line
+};
+
 class TCustomIniFile {
 public:
     virtual ~TCustomIniFile() = default;
@@ -19,6 +28,9 @@ public:
     virtual void WriteString(const UnicodeString& Section, const UnicodeString& Ident,
                              const UnicodeString& Value) = 0;
     virtual bool SectionExists(const UnicodeString& Section) = 0;
+    // Every section and key read, for checking; none for storage that keeps
+    // no text.
+    virtual std::vector<TIniPlace> Places() const { return {}; }
 
     int32_t ReadInteger(const UnicodeString& Section, const UnicodeString& Ident, int32_t Default);
     void WriteInteger(const UnicodeString& Section, const UnicodeString& Ident, int32_t Value);
@@ -60,15 +72,18 @@ public:
                              const UnicodeString& Default) override;
     void WriteString(const UnicodeString& Section, const UnicodeString& Ident,
                      const UnicodeString& Value) override;
+    std::vector<TIniPlace> Places() const override;
 
 private:
     struct TEntry {
         UnicodeString Key;
         UnicodeString Value; // as stored in the file, before trimming
+        int32_t Line = 0;    // 0: written, not read
     };
     struct TSection {
         UnicodeString Name;
         std::vector<TEntry> Entries;
+        int32_t Line = 0;
     };
     TSection* FindSection(const UnicodeString& Name);
 

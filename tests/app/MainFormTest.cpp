@@ -418,6 +418,21 @@ TEST_F(WindowFiles, OlderFilesKeepTheSwatchesOfSwitchedOffGroups) {
     EXPECT_EQ(Ui.ShadowColorShape->Color(), 0x444444);
 }
 
+// Keys of a later version (or misspelt) come back when the window saves, and
+// a new design starts without them.
+TEST_F(WindowFiles, ASaveKeepsTheKeysTheWindowDoesNotKnow) {
+    WriteBytes(Path("later.tvn"), "[text]\nText=Later\n[stroke]\nStrokeSoften=4\n[future]\nX=1\n");
+    ASSERT_TRUE(Form.LoadDesign(Path("later.tvn")));
+    Ui.TextEdit->setText("Changed");
+    ASSERT_TRUE(Form.SaveDesign(Path("later.tvn")));
+    const TDesign Saved = TDesign::Load(Path("later.tvn").toStdU16String());
+    EXPECT_EQ(Saved.Text, u"Changed");
+    EXPECT_EQ(Saved.UnknownKeys, (std::vector<TUnknownKey>{{u"stroke", u"StrokeSoften", u"4"},
+                                                           {u"future", u"X", u"1"}}));
+    Form.NewDesign();
+    EXPECT_TRUE(Form.DesignFromControls().UnknownKeys.empty());
+}
+
 TEST_F(WindowFiles, BrokenFilesAndPicturesAreReported) {
     Ui.TextEdit->setText(QStringLiteral("Kept"));
     EXPECT_FALSE(Form.LoadDesign(Path("missing.tvn")));

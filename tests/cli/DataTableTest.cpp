@@ -2,6 +2,7 @@
 #include "cli/DataTable.h"
 #include "cli/RenderOptions.h"
 #include "cli/RowDesign.h"
+#include "cli/SchedulerShard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -179,6 +180,81 @@ TEST(RowDesigns, ARowWithoutKeysKeepsTheDesignButItsText) {
             throw;
         },
         ERowError);
+}
+
+// A row's values are read as the design file's: one not of its key's type
+// fails the row (never black or the default), an empty cell keeps the
+// design's value, one out of range is limited and said.
+TEST(RowDesigns, ValuesAreCheckedAsInTheFile) {
+    TDesign Base;
+    Base.TextColor = 0x123456;
+    TDataRow Row;
+    Row.Fields = {{"TextColor", ""}, {"Size", "900"}, {"Stroke", "yes"}, {"GlowColor", "navy"}};
+    QStringList Notes;
+    const TDesign Design = DesignForRow(Base, Row, &Notes);
+    EXPECT_EQ(Design.TextColor, 0x123456);
+    EXPECT_EQ(Design.Size, 200);
+    EXPECT_TRUE(Design.Stroke);
+    EXPECT_EQ(Design.GlowColor, 0x800000);
+    EXPECT_EQ(Notes, QStringList{"Size=900 is out of range (1 to 200); 200 used"});
+
+    const std::pair<const char*, const char*> Bad[] = {
+        {"TextColor", "TextColor=notacolour is not a colour (#RRGGBB, #RGB, a name such as navy, "
+                      "or a number)"},
+        {"Bold", "Bold=notacolour is not on or off (1/0, true/false, yes/no, on/off)"},
+        {"Size", "Size=notacolour is not a whole number"}};
+    for (const auto& [Key, Message] : Bad) {
+        Row.Fields = {{Key, "notacolour"}};
+        try {
+            DesignForRow(Base, Row);
+            ADD_FAILURE() << Key;
+        } catch (const ERowError& Error) {
+            EXPECT_STREQ(Error.what(), Message);
+        }
+    }
+    // A column near a key's name that fills no placeholder is most likely a slip.
+    EXPECT_EQ(CheckColumns({"name", "Textcolr", "TextColor", "Sise", "Other"}, "{name} {Sise}"),
+              QStringList{"column \"Textcolr\" is neither a design key nor used as {Textcolr}; did "
+                          "you mean TextColor?"});
+}
+
+// --shard auto: the K/N of each scheduler's array task, or a usage error.
+TEST(SchedulerShards, EachSchedulerGivesItsTask) {
+    const struct {
+        const char* Option;
+        std::vector<std::pair<const char*, const char*>> Environment;
+        const char* Shard; // or the start of the usage error
+    } Cases[] = {
+        {"auto", {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_COUNT", "16"}}, "4/16"},
+        {"auto",
+         {{"SLURM_ARRAY_TASK_ID", "5"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "8"}},
+         "5/8"},
+        {"auto/4", {{"AWS_BATCH_JOB_ARRAY_INDEX", "0"}}, "1/4"},
+        {"auto/16", {{"JOB_COMPLETION_INDEX", "15"}}, "16/16"},
+        {"2/3", {{"SLURM_ARRAY_TASK_ID", "9"}}, "2/3"},
+        {"auto", {{"JOB_COMPLETION_INDEX", "2"}}, "--shard auto: the scheduler does not say"},
+        {"auto", {}, "--shard auto: no scheduler says which task this is"},
+        {"auto", {{"SLURM_ARRAY_TASK_ID", "x"}}, "--shard auto: SLURM_ARRAY_TASK_ID is 'x'"},
+        {"auto/x", {{"JOB_COMPLETION_INDEX", "1"}}, "--shard: expected auto/N"},
+    };
+    for (const auto& Case : Cases) {
+        const auto Variable = [&](const char* Name) -> std::optional<QString> {
+            for (const auto& [Key, Value] : Case.Environment)
+                if (QLatin1String(Key) == QLatin1String(Name))
+                    return QString::fromLatin1(Value);
+            return std::nullopt;
+        };
+        QString Got;
+        try {
+            Got = SchedulerShard(Case.Option, Variable);
+        } catch (const EUsageError& Error) {
+            Got = QString::fromUtf8(Error.what());
+        }
+        EXPECT_TRUE(Got.startsWith(QString::fromLatin1(Case.Shard)))
+            << Case.Option << ": " << Got.toStdString();
+    }
 }
 
 // --text's escapes: \n and \\ only; typed breaks of any kind are new lines.

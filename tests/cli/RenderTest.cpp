@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,18 +28,35 @@ struct TRun {
     QStringList ErrorLines;
 };
 
-// Starts the renderer as a script would, without a display.
-void StartRenderer(QProcess& Process, const QStringList& Arguments) {
+// Starts the renderer as a script would, without a display; SayReady asks it
+// to say when it starts rendering (WaitUntilReady).
+void StartRenderer(QProcess& Process, const QStringList& Arguments, bool SayReady = false) {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.remove(QStringLiteral("DISPLAY"));
     Environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it must choose offscreen itself
+    if (SayReady)
+        Environment.insert(QStringLiteral("TESSAVANE_SAY_READY"), QStringLiteral("1"));
     Process.setProcessEnvironment(Environment);
     Process.start(Renderer, Arguments);
 }
 
-TRun RunRenderer(const QStringList& Arguments) {
+// Waits, however loaded the machine, until the renderer is rendering; gives
+// what else it said on standard error by then.
+QByteArray WaitUntilReady(QProcess& Process) {
+    const QByteArray Ready = "tessavane-render: ready\n";
+    Process.setReadChannel(QProcess::StandardError);
+    QByteArray Said;
+    while (!Said.contains(Ready) && Process.waitForReadyRead(60000))
+        Said += Process.readAllStandardError();
+    EXPECT_TRUE(Said.contains(Ready)) << Said.toStdString();
+    return Said.replace(Ready, "");
+}
+
+TRun RunRenderer(const QStringList& Arguments, const QByteArray& Input = {}) {
     QProcess Process;
     StartRenderer(Process, Arguments);
+    Process.write(Input);
+    Process.closeWriteChannel();
     EXPECT_TRUE(Process.waitForFinished(60000));
     TRun Result;
     Result.ExitCode = Process.exitCode();
@@ -87,7 +107,9 @@ TEST_F(Rendering, ExamplesMatchTheirReviewedImages) {
 
 TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
     const std::pair<QStringList, const char*> Cases[] = {
-        {{"--bogus", "-o", "x.png"}, "Unknown option"},
+        {{"--bogus", "-o", "x.png"}, "unknown option --bogus (see tessavane-render --help)"},
+        {{"--outptu", "x.png"},
+         "unknown option --outptu; did you mean --output? (see tessavane-render --help)"},
         {{"-o", "x.png", "--blur", "300"}, "--blur: 300 is out of range (0 to 100)"},
         {{"-o", "x.png", "--angle", "ten"}, "--angle: 'ten' is not a whole number"},
         {{"-o", "x.png", "--size", "12"}, "--size: expected WIDTHxHEIGHT"},
@@ -276,14 +298,13 @@ TEST_F(Rendering, CtrlCStopsABatchWithoutPartialFiles) {
     }
     QDir().mkdir(Path("out"));
     QProcess Process;
-    StartRenderer(Process, Arguments);
-    ASSERT_TRUE(Process.waitForStarted());
-    QThread::msleep(800);
+    StartRenderer(Process, Arguments, true);
+    const QByteArray Said = WaitUntilReady(Process);
     ::kill(pid_t(Process.processId()), SIGINT);
     ASSERT_TRUE(Process.waitForFinished(60000));
     EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Process.exitCode(), 130);
-    EXPECT_TRUE(Process.readAllStandardError().contains("interrupted"));
+    EXPECT_TRUE((Said + Process.readAllStandardError()).contains("interrupted"));
     const QStringList Written = QDir(Path("out")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_LT(Written.size(), 600);
     for (const QString& Name : Written) {
@@ -295,9 +316,8 @@ TEST_F(Rendering, CtrlCStopsABatchWithoutPartialFiles) {
     // in place are removed, none is left half there.
     QDir(Path("out")).removeRecursively();
     QDir().mkdir(Path("out"));
-    StartRenderer(Process, Arguments);
-    ASSERT_TRUE(Process.waitForStarted());
-    QThread::msleep(800);
+    StartRenderer(Process, Arguments, true);
+    WaitUntilReady(Process);
     ::kill(pid_t(Process.processId()), SIGINT);
     ::kill(pid_t(Process.processId()), SIGINT);
     ASSERT_TRUE(Process.waitForFinished(60000));
@@ -528,7 +548,8 @@ TEST_F(Rendering, AFullDiskKeepsTheOldPictureAndSaysWhy) {
         File.write("the old picture");
     }
     Disk.Fill();
-    const TRun Full = RunRenderer({"-o", Kept, "--text", "x", "--size", "20x20"});
+    const TRun Full =
+        RunRenderer({"-o", Kept, "--text", "x", "--font-size", "8", "--size", "20x20"});
     EXPECT_EQ(Full.ExitCode, 1);
     ASSERT_EQ(Full.ErrorLines.size(), 1);
     EXPECT_TRUE(Full.ErrorLines[0].endsWith("No space left on device"))
@@ -627,7 +648,7 @@ TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
               "[text]\nText=" + QByteArray(40000, 'W') + "\n[font]\nSize=200\nBold=1\n");
     WriteText(Path("long.tvn"), "[text]\nText=" + QByteArray(1000, 'W') + "\n");
     // A million characters on an arc, and ones that each fit on a full circle.
-    WriteText(Path("arc.tvn"), "[text]\nArc=100000\nText=" + QByteArray(1000000, 'W') + "\n");
+    WriteText(Path("arc.tvn"), "[text]\nArc=360\nText=" + QByteArray(1000000, 'W') + "\n");
     WriteText(Path("circle.tvn"), "[text]\nArc=360\nLetterSpacing=-50\nText=" +
                                       QByteArray(60000, 'i') + "\n[font]\nSize=1\n");
     WriteText(Path("notafolder"), "x");
@@ -673,15 +694,16 @@ TEST_F(Rendering, ASignalEndsASingleRenderAtOnce) {
     for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
         const QString Output = Path(QStringLiteral("slow%1.png").arg(Signal));
         QProcess Process;
-        StartRenderer(Process, {"-o", Output, "--size", "2000x2000", "--scale", "4", "--font-size",
-                                "200", "--blur", "100", "--quality", "high"});
-        ASSERT_TRUE(Process.waitForStarted());
-        QThread::msleep(300);
+        StartRenderer(Process,
+                      {"-o", Output, "--size", "2000x2000", "--scale", "4", "--font-size", "200",
+                       "--blur", "100", "--quality", "high"},
+                      true);
+        const QByteArray Said = WaitUntilReady(Process);
         ::kill(pid_t(Process.processId()), Signal);
         ASSERT_TRUE(Process.waitForFinished(60000));
         EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(Process.exitCode(), 130);
-        EXPECT_EQ(QString::fromLocal8Bit(Process.readAllStandardError()).trimmed(),
+        EXPECT_EQ(QString::fromLocal8Bit(Said + Process.readAllStandardError()).trimmed(),
                   "tessavane-render: interrupted: 1 of 1 design was not rendered");
         EXPECT_TRUE(QDir(Dir.path()).entryList({"slow*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
@@ -895,4 +917,225 @@ TEST_F(DataRendering, TheGnuParallelRecipeWritesWhatOneRunWrites) {
     EXPECT_EQ(QDir(Path("shards")).entryList(QDir::Files), Whole);
     for (const QString& Name : Whole)
         EXPECT_EQ(Bytes("shards/" + Name), Bytes("out/" + Name)) << Name.toStdString();
+}
+
+// Each kind of warning a design gives, said with its file and line; the
+// picture is the same as without it, and --strict makes it an error.
+TEST_F(Rendering, WarningsNameTheirLineAndStrictMakesThemErrors) {
+    const struct {
+        const char* Design;
+        const char* Warning;
+    } Cases[] = {
+        {"[stroke]\nStrokeWidht=5\n",
+         "w.tvn:4: StrokeWidht: unknown key in [stroke]; did you mean StrokeWidth?"},
+        {"[strok]\nStroke=1\n", "w.tvn:3: [strok]: unknown section; did you mean [stroke]?"},
+        {"[font]\nSize=abc\n", "w.tvn:4: Size=abc is not a whole number; 33 used"},
+        {"[font]\nSize=0\n", "w.tvn:4: Size=0 is out of range (1 to 200); 1 used"},
+        {"[color]\nTextColor=notacolour\n", "w.tvn:4: TextColor=notacolour is not a colour"},
+        {"[font]\nFont=No Such Family 12\n",
+         "w.tvn: font \"No Such Family 12\" is not installed; \""},
+        {"[font]\nSize=200\n", "w.tvn: the text ("},
+    };
+    for (const auto& Case : Cases) {
+        WriteText(Path("w.tvn"), QByteArray("[text]\nText=Warned\n") + Case.Design);
+        QFile::remove(Path("w.png"));
+        const TRun Warned = RunRenderer({"-o", Path("w.png"), Path("w.tvn")});
+        EXPECT_EQ(Warned.ExitCode, 0) << Case.Design;
+        ASSERT_EQ(Warned.ErrorLines.size(), 1) << Warned.ErrorLines.join('\n').toStdString();
+        EXPECT_TRUE(Warned.ErrorLines[0].contains(Case.Warning))
+            << Warned.ErrorLines[0].toStdString();
+        EXPECT_TRUE(QFile::exists(Path("w.png")));
+        QFile::remove(Path("w.png"));
+        const TRun Strict = RunRenderer({"--strict", "-o", Path("w.png"), Path("w.tvn")});
+        EXPECT_EQ(Strict.ExitCode, 2) << Case.Design;
+        EXPECT_EQ(Strict.ErrorLines.value(0), Warned.ErrorLines[0]);
+        EXPECT_EQ(Strict.ErrorLines.value(1),
+                  "tessavane-render: --strict: 1 warning; nothing written");
+        EXPECT_FALSE(QFile::exists(Path("w.png")));
+    }
+    // The examples are valid: not a word, even with --strict.
+    for (const QString& Example :
+         QDir(Source.filePath("examples")).entryList({"*.tvn"}, QDir::Files)) {
+        const TRun Run =
+            RunRenderer({"--strict", "-o", Path("e.png"), Source.filePath("examples/" + Example)});
+        EXPECT_EQ(Run.ExitCode, 0) << Run.ErrorLines.join('\n').toStdString();
+    }
+}
+
+// One colour in every notation, wherever a colour is read: the design file,
+// --set, --color and a table's column.
+TEST_F(Rendering, ColoursReadInEveryNotation) {
+    const auto Render = [&](const QString& Name, const QByteArray& Colour,
+                            const QStringList& More = {}) {
+        WriteText(Path(Name + ".tvn"), "[text]\nText=Ink\n[color]\nTextColor=" + Colour + "\n");
+        EXPECT_EQ(RunRenderer(QStringList{"-o", Path(Name + ".png"), Path(Name + ".tvn")} + More)
+                      .ExitCode,
+                  0)
+            << Name.toStdString();
+        return QImage(Path(Name + ".png"));
+    };
+    const QImage Reference = Render("number", "4467231"); // #1F2A44, blue in the high byte
+    const struct {
+        const char* Name;
+        QByteArray InFile;
+        QStringList Options;
+    } Cases[] = {{"hex", "#1F2A44", {}},
+                 {"lower", "#1f2a44", {}},
+                 {"set", "0", {"--set", "color.TextColor=#1F2A44"}},
+                 {"short", "0", {"--color", "#1F2A44"}},
+                 {"nosection", "0", {"--set", "textcolor=4467231"}}};
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Differences(Render(Case.Name, Case.InFile, Case.Options), Reference), 0)
+            << Case.Name;
+    const QImage Red = Render("red", "255");
+    for (const char* Same : {"#F00", "red", "Red", "#ff0000"})
+        EXPECT_EQ(Differences(Render(QString::fromLatin1(Same).remove('#'), Same), Red), 0) << Same;
+}
+
+// --set is the same key in the file, for every kind of key; the short forms
+// are --set; what --set cannot take is a usage error naming the nearest key.
+TEST_F(Rendering, SetIsTheSameKeyInTheFile) {
+    const struct {
+        const char* Section;
+        const char* Setting; // KEY=VALUE
+    } Cases[] = {{"font", "Bold=1"},       {"font", "Size=48"},      {"stroke", "Stroke=on"},
+                 {"shadow", "Shadow=yes"}, {"gradual", "Gradual=1"}, {"bevel", "Bevel=true"},
+                 {"effect", "Angle=0x10"}};
+    WriteText(Path("plain.tvn"), "[text]\nText=Set me\n");
+    ASSERT_EQ(RunRenderer({"-o", Path("plain.png"), Path("plain.tvn")}).ExitCode, 0);
+    for (const auto& Case : Cases) {
+        WriteText(Path("keyed.tvn"), "[text]\nText=Set me\n[" + QByteArray(Case.Section) + "]\n" +
+                                         Case.Setting + "\n");
+        ASSERT_EQ(RunRenderer({"-o", Path("keyed.png"), Path("keyed.tvn")}).ExitCode, 0);
+        const TRun Set = RunRenderer({"-o", Path("set.png"), Path("plain.tvn"), "--set",
+                                      QString("%1.%2").arg(Case.Section, Case.Setting)});
+        ASSERT_EQ(Set.ExitCode, 0) << Set.ErrorLines.join('\n').toStdString();
+        EXPECT_EQ(Differences(QImage(Path("keyed.png")), QImage(Path("set.png"))), 0)
+            << Case.Setting;
+        EXPECT_NE(Differences(QImage(Path("keyed.png")), QImage(Path("plain.png"))), 0)
+            << Case.Setting;
+    }
+    ASSERT_EQ(
+        RunRenderer({"-o", Path("bold.png"), Path("plain.tvn"), "--bold", "--italic"}).ExitCode, 0);
+    ASSERT_EQ(RunRenderer({"-o", Path("boldset.png"), Path("plain.tvn"), "--set", "Bold=yes",
+                           "--set", "font.italic=TRUE"})
+                  .ExitCode,
+              0);
+    EXPECT_EQ(Differences(QImage(Path("bold.png")), QImage(Path("boldset.png"))), 0);
+
+    const std::pair<QStringList, const char*> Errors[] = {
+        {{"--set", "stroke.StrokeWidht=4"},
+         "--set: StrokeWidht is no key of [stroke]; did you mean StrokeWidth? (see --keys)"},
+        {{"--set", "strok.Stroke=1"},
+         "--set: [strok] is no section of a design; did you mean stroke? (see --keys)"},
+        {{"--set", "color.Bold=1"}, "--set: Bold is no key of [color]; it is in [font]"},
+        {{"--set", "font.Size=abc"}, "--set: Size=abc is not a whole number"},
+        {{"--set", "font.Size=900"}, "--set: Size=900 is out of range (1 to 200)"},
+        {{"--set", "Size"}, "--set: expected SECTION.KEY=VALUE"},
+        {{"--color", "notacolour"}, "--color: TextColor=notacolour is not a colour"},
+    };
+    for (const auto& [Arguments, Message] : Errors) {
+        const TRun Result = RunRenderer(QStringList{"-o", Path("x.png")} + Arguments);
+        EXPECT_EQ(Result.ExitCode, 2);
+        EXPECT_TRUE(Result.ErrorLines.value(0).contains(Message))
+            << Result.ErrorLines.join('\n').toStdString();
+    }
+}
+
+// --print-design gives a design that renders as the file; --keys lists
+// every key the file may hold.
+TEST_F(Rendering, TheReferenceRendersAsTheFile) {
+    for (const QString& Example :
+         QDir(Source.filePath("examples")).entryList({"*.tvn"}, QDir::Files)) {
+        const QString File = Source.filePath("examples/" + Example);
+        const TRun Printed = RunRenderer({"--print-design", File});
+        ASSERT_EQ(Printed.ExitCode, 0) << Printed.ErrorLines.join('\n').toStdString();
+        WriteText(Path("printed.tvn"), Printed.Out);
+        ASSERT_EQ(RunRenderer({"-o", Path("file.png"), File}).ExitCode, 0);
+        ASSERT_EQ(RunRenderer({"-o", Path("printed.png"), Path("printed.tvn")}).ExitCode, 0);
+        QFile A(Path("file.png")), B(Path("printed.png"));
+        ASSERT_TRUE(A.open(QIODevice::ReadOnly) && B.open(QIODevice::ReadOnly));
+        EXPECT_EQ(A.readAll(), B.readAll()) << Example.toStdString();
+    }
+    const TRun Keys = RunRenderer({"--keys=json"});
+    ASSERT_EQ(Keys.ExitCode, 0);
+    const QJsonArray Listed = QJsonDocument::fromJson(Keys.Out).array();
+    const TRun Printed = RunRenderer({"--print-design", "-"}, "[text]\nText=x\n");
+    ASSERT_EQ(Printed.ExitCode, 0);
+    // Every key listed is written, and nothing else (Text2 .. are lines).
+    EXPECT_EQ(Listed.size(), Printed.Out.count('=')) << Printed.Out.toStdString();
+    for (const QJsonValue& Key : Listed)
+        EXPECT_TRUE(Printed.Out.contains("\n" + Key["key"].toString().toUtf8() + "="))
+            << Key["key"].toString().toStdString();
+    EXPECT_TRUE(RunRenderer({"--keys"}).Out.contains("  StrokeWidth"));
+    const TRun Fonts = RunRenderer({"--list-fonts=json"});
+    ASSERT_EQ(Fonts.ExitCode, 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(Fonts.Out).array().contains(QJsonValue("DejaVu Sans")));
+}
+
+// "-" reads the design, or with --data the table, from standard input.
+TEST_F(Rendering, StandardInputIsADesignOrATable) {
+    const QByteArray Design = "[text]\nText=From a pipe\n[font]\nBold=1\n";
+    WriteText(Path("piped.tvn"), Design);
+    ASSERT_EQ(RunRenderer({"-o", Path("file.png"), Path("piped.tvn")}).ExitCode, 0);
+    const TRun Piped = RunRenderer({"-o", Path("pipe.png"), "-"}, Design);
+    ASSERT_EQ(Piped.ExitCode, 0) << Piped.ErrorLines.join('\n').toStdString();
+    EXPECT_EQ(Differences(QImage(Path("file.png")), QImage(Path("pipe.png"))), 0);
+    const TRun Warned = RunRenderer({"-o", Path("pipe.png"), "-"}, "[font]\nSzie=3\n");
+    EXPECT_EQ(Warned.ErrorLines.value(0),
+              "tessavane-render: standard input:2: Szie: unknown key in [font]; did you mean "
+              "Size?");
+    EXPECT_EQ(RunRenderer({"-o", Path("no.png"), "-"}, "not a design").ExitCode, 1);
+
+    WriteText(Path("t.tvn"), "[text]\nText={word}\n");
+    QDir(Dir.path()).mkdir("rows");
+    const TRun Table =
+        RunRenderer({"--data", "-", "--data-format", "csv", Path("t.tvn"), "-d", Path("rows"),
+                     "--name", "{word}"},
+                    "word,TextColor,Textcolr\nFrom a pipe,#000,1\nbad,notacolour,2\n");
+    EXPECT_EQ(Table.ExitCode, 1);
+    EXPECT_EQ(QDir(Path("rows")).entryList(QDir::Files), QStringList{"From a pipe.png"});
+    const QString Said = Table.ErrorLines.join('\n');
+    EXPECT_TRUE(Said.contains("column \"Textcolr\" is neither a design key nor used as "
+                              "{Textcolr}; did you mean TextColor?"))
+        << Said.toStdString();
+    EXPECT_TRUE(Said.contains("row 2: TextColor=notacolour is not a colour")) << Said.toStdString();
+    EXPECT_EQ(RunRenderer({"-o", Path("x.png"), "-", "-"}).ExitCode, 2);
+}
+
+// -d makes its folder and the folders above it; one that cannot be made is
+// said once, before any design is drawn.
+TEST_F(Rendering, TheOutputFolderIsMadeWithItsParents) {
+    WriteText(Path("f.tvn"), "[text]\nText=Folder\n");
+    const TRun Made = RunRenderer({"-d", Path("a/b/c"), Path("f.tvn")});
+    EXPECT_EQ(Made.ExitCode, 0) << Made.ErrorLines.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(Path("a/b/c/f.png")).isFile());
+    WriteText(Path("plainfile"), "x");
+    const TRun Refused = RunRenderer({"-d", Path("plainfile/sub"), Path("f.tvn")});
+    EXPECT_EQ(Refused.ExitCode, 1);
+    ASSERT_EQ(Refused.ErrorLines.size(), 1) << Refused.ErrorLines.join('\n').toStdString();
+    EXPECT_TRUE(Refused.ErrorLines[0].contains("the folder cannot be made"));
+}
+
+// On a terminal a data run shows one line rewritten in place and a summary;
+// --quiet and a pipe show nothing.
+TEST_F(DataRendering, ATerminalShowsOneProgressLine) {
+    const auto OnTerminal = [&](const QString& More) {
+        QProcess Script; // script(1) gives the run a terminal of its own
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.remove(QStringLiteral("DISPLAY"));
+        Script.setProcessEnvironment(Environment);
+        Script.start("script",
+                     {"-qec",
+                      QString("'%1' --data '%2' '%3' -d '%4' %5")
+                          .arg(Renderer, Path("guests.csv"), Path("badge.tvn"), Path("out"), More),
+                      "/dev/null"});
+        EXPECT_TRUE(Script.waitForFinished(60000));
+        return Script.readAllStandardOutput();
+    };
+    const QByteArray Shown = OnTerminal("");
+    EXPECT_TRUE(Shown.contains("\r4/4  100.0%")) << Shown.toStdString();
+    EXPECT_TRUE(Shown.contains("\r\x1b[K4 of 4 pictures in ")) << Shown.toStdString();
+    EXPECT_EQ(OnTerminal("--quiet"), "");
+    EXPECT_TRUE(Data({}).ErrorLines.isEmpty());
 }

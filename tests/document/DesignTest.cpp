@@ -1,6 +1,7 @@
 #include "../StartUpDesignFile.h"
 
 #include "document/Design.h"
+#include "document/DesignKeys.h"
 #include "platform/Exceptions.h"
 #include "platform/files/IniFile.h"
 
@@ -105,7 +106,7 @@ TEST_F(DesignFiles, WritesTheKeysInTheirOrderWithTheStylesLast) {
 
 TEST_F(DesignFiles, ReadsFilesOfTheOlderProgram) {
     WriteBytes("old.tvn", "[TEXT]\r\nText=Caf\xe9 \x80 \"quoted\"  \r\n"
-                          "[Font]\r\nFont=Tahoma\r\nSize=500\r\nBold=2\r\nItalic=yes\r\n"
+                          "[Font]\r\nFont=Tahoma\r\nSize=500\r\nBold=2\r\nItalic=maybe\r\n"
                           "[Unknown]\r\nSize=7\r\n"
                           "[color]\r\nTextColor=0x0000FF\r\nBackgroundColor=$FF00\r\n"
                           "[gradual]\r\nGradual=0\r\nStartColor=-16777201\r\nLayout=9\r\n"
@@ -180,9 +181,11 @@ TEST_F(DesignFiles, LinesAndTheirLayoutKeepTheFirstLineWhereOlderReadersLookForI
     EXPECT_EQ(Read.LineSpacing, 50);
     EXPECT_EQ(Read.LetterSpacing, 200);
     EXPECT_EQ(Read.Arc, 360);
-    // Further lines without a count are not read: the file has one line.
+    // Without a count in range, the lines the file holds are read.
     WriteBytes("stray.tvn", "[text]\nText=One\nText2=Two\n");
-    EXPECT_EQ(TDesign::Load(Path("stray.tvn")).Text, u"One");
+    EXPECT_EQ(TDesign::Load(Path("stray.tvn")).Text, u"One\nTwo");
+    WriteBytes("huge.tvn", "[text]\nText=One\nLines=1e9\nText2=Two\n");
+    EXPECT_EQ(TDesign::Load(Path("huge.tvn")).Text, u"One\nTwo");
 }
 
 TEST_F(DesignFiles, AFileWithOnlyATextResetsTheRest) {
@@ -228,4 +231,118 @@ TEST_F(DesignFiles, AFailedSaveLeavesTheOldFileWhole) {
     QFile::setPermissions(Sealed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_THROW(TDesign::Load(Path("missing.tvn")), EFOpenError);
+}
+
+// Each kind of note reading makes, with its line, and what was used instead.
+TEST_F(DesignFiles, ReadingSaysWhatItMendedWithTheLine) {
+    const struct {
+        const char* File;
+        const char* Notes; // "LINE: text" each, joined by "|"
+    } Cases[] = {
+        {"[text]\nText=ok\n[stroke]\nStrokeWidht=5\n",
+         "4: StrokeWidht: unknown key in [stroke]; did you mean StrokeWidth?"},
+        {"[strok]\nStroke=1\n[font]\nSize=40\n",
+         "1: [strok]: unknown section; did you mean [stroke]?"},
+        {"[font]\nSize=abc\n", "2: Size=abc is not a whole number; 33 used"},
+        {"[font]\nSize=900\n", "2: Size=900 is out of range (1 to 200); 200 used"},
+        {"[stroke]\nStrokeWidth=2147483648\n",
+         "2: StrokeWidth=2147483648 is out of range (1 to 64); 64 used"},
+        {"[color]\nTextColor=notacolour\n",
+         "2: TextColor=notacolour is not a colour (#RRGGBB, #RGB, a name such as navy, or a "
+         "number); #000000 used"},
+        {"[font]\nBold=maybe\n",
+         "2: Bold=maybe is not on or off (1/0, true/false, yes/no, on/off); 0 used"},
+        {"[texture]\nStyle=7\n",
+         "2: Style=7 is out of range (0 to 3: normal, tile, stretched, centre; -1 none); -1 used"},
+        {"[color]\nBold=1\n", "2: Bold: not a key of [color]; it belongs in [font]"},
+        {"[font]\nSize=10\nsize=20\n[font]\nBold=1\n",
+         "3: size: again in [font]; the first is read|4: [font] again: only the first [font] is "
+         "read"},
+        {"[text]\nText=a\nLines=2\nText2=b\nText3=c\n", "5: Text3: beyond Lines=2; not read"},
+        {"[text]\nText=a\nLines=x\nText2=b\n",
+         "3: Lines=x is no count of 1 to 20; the 2 lines the file holds are read"},
+        {"[text]\nText=ok\n[future]\nKey=1\n", "3: [future]: unknown section"},
+    };
+    for (const auto& Case : Cases) {
+        WriteBytes("notes.tvn", Case.File);
+        std::vector<TDesignNote> Notes;
+        TDesign::Load(Path("notes.tvn"), &Notes);
+        std::string Said;
+        for (const TDesignNote& Note : Notes)
+            Said += (Said.empty() ? "" : "|") + std::to_string(Note.Line) + ": " + Note.Text;
+        EXPECT_EQ(Said, Case.Notes) << Case.File;
+    }
+    // A file the program wrote, every key of the table in it, says nothing.
+    Everything().Save(Path("all.tvn"));
+    std::vector<TDesignNote> Notes;
+    TDesign::Load(Path("all.tvn"), &Notes);
+    EXPECT_TRUE(Notes.empty());
+}
+
+// Values as people write them: switches in words, colours in every
+// notation, whole numbers beyond the type limited like any other.
+TEST_F(DesignFiles, ValuesReadAsPeopleMeanThem) {
+    const struct {
+        const char* Key;
+        const char* Value;
+        int32_t Expected; // the key's value as the file would store it
+    } Cases[] = {
+        {"Stroke", "true", 1},
+        {"Stroke", "YES", 1},
+        {"Stroke", "On", 1},
+        {"Stroke", "off", 0},
+        {"Stroke", "False", 0},
+        {"Stroke", "2", 1},
+        {"StrokeColor", "#1F2A44", 4467231},
+        {"StrokeColor", "#f00", 0x0000FF},
+        {"StrokeColor", "red", 0x0000FF},
+        {"StrokeColor", "Navy", 0x800000},
+        {"StrokeColor", "4467231", 4467231},
+        {"StrokeColor", "$FF0000", 0xFF0000},
+        {"StrokeColor", "-16777201", clBtnFace},
+        {"StrokeColor", "transparent", clBlack},
+        {"StrokeWidth", "1e9", 64},
+        {"StrokeWidth", "-99999999999", 1},
+        {"StrokeWidth", "12.0", 12},
+        {"StrokeWidth", "12.5", 3},
+        {"StrokePosition", "inside", 2},
+        {"StrokePosition", "Center", 1},
+    };
+    for (const auto& Case : Cases) {
+        WriteBytes("value.tvn", std::string("[stroke]\n") + Case.Key + "=" + Case.Value + "\n");
+        TIniFile Ini;
+        TDesign::Load(Path("value.tvn")).Write(Ini);
+        EXPECT_EQ(ToUtf8(Ini.ReadString(u"stroke", FromUtf8(Case.Key), u"")),
+                  std::to_string(Case.Expected))
+            << Case.Key << "=" << Case.Value;
+    }
+}
+
+// Keys this program does not know come back in a save, in their sections.
+TEST_F(DesignFiles, UnknownKeysAreKeptThroughASave) {
+    WriteBytes("later.tvn", "[text]\nText=Hi\nTilt=3\n[future]\nDepth= 7 \nDepth=8\n"
+                            "[BEVEL]\nBevelSoften=2\n");
+    TDesign Design = TDesign::Load(Path("later.tvn"));
+    Design.Size = 40;
+    Design.Save(Path("saved.tvn"));
+    const std::string Saved = ReadBytes("saved.tvn");
+    EXPECT_NE(Saved.find("Arc=0\nTilt=3\n[font]"), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("ShadeAlpha=75\nBevelSoften=2\n[future]\nDepth=7\n"), std::string::npos)
+        << Saved;
+    EXPECT_EQ(TDesign::Load(Path("saved.tvn")), Design);
+}
+
+// The table names each key once, and every key it names is written in a full
+// listing; a save leaves out only the keys written when set.
+TEST(DesignKeyTable, NamesEveryKeyOnceAndDrivesTheFile) {
+    TIniFile Ini, Saved;
+    TDesign{}.Write(Ini, true);
+    TDesign{}.Write(Saved);
+    EXPECT_EQ(Saved.ReadString(u"effect", u"Quality", u"\n"), u"\n");
+    for (const TDesignKey& Key : DesignKeys()) {
+        EXPECT_EQ(FindDesignKeyAnywhere(Key.Name), &Key) << ToUtf8(Key.Name);
+        EXPECT_NE(Ini.ReadString(Key.Section, Key.Name, u"\n"), u"\n") << ToUtf8(Key.Name);
+    }
+    EXPECT_EQ(NearestKey(u"color", u"textcolour"), u"TextColor");
+    EXPECT_EQ(NearestKey(u"font", u"Zebra"), u"");
 }
