@@ -5,6 +5,7 @@
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
+#include "cli/TableSnapshot.h"
 #include "document/DesignLabel.h"
 #include "platform/text/QtFont.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -92,65 +92,61 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         Claims.AddInput(Options.Data);
         Run.Format = *TDataTable::FormatOf(Options.Data, Options.DataFormat);
 
-        // Pass 1: how many rows, for the width of {row}.
+        // The table is read once; every pass after reads this copy.
+        const TTableSnapshot Snapshot(Options.Data, Options.OutputDir);
+        const auto Open = [&] { return TDataTable(Options.Data, Run.Format, Snapshot.Handle()); };
+
+        // How many rows, for the width of {row}.
         int64_t Rows = 0;
         {
-            TDataTable Table(Options.Data, Run.Format);
+            TDataTable Table = Open();
             TDataRow Row;
             while (Table.Next(Row))
                 ++Rows;
         }
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
-
-        // Pass 2: every output is named and claimed before anything is written.
-        std::map<int64_t, QString> Refused;
-        {
-            TDataTable Table(Options.Data, Run.Format);
-            TDataRow Row;
-            while (Table.Next(Row)) {
-                if (!Run.InShard(Row.Number))
-                    continue;
-                try {
-                    const QString Output = Run.OutputFor(Row, Report);
-                    if (auto Refusal = Claims.Claim(Output, Run.RowName(Row.Number)))
-                        Refused.emplace(Row.Number, *Refusal);
-                } catch (const ERowError& Error) {
-                    Refused.emplace(Row.Number, QString::fromUtf8(Error.what()));
-                }
-            }
-        }
-
-        // Pass 3: the rows in slices, each slice on every core.
         int64_t InShard = 0;
         for (int64_t Number = 1; Number <= Rows; ++Number)
             InShard += Run.InShard(Number);
+
+        // Every row's output is claimed in row order, in every shard, and a
+        // row's picture is drawn only after its claim, so that a row whose
+        // picture would overwrite an earlier row's or an input is refused
+        // as one run refuses it, however the table is split. The rows go to
+        // the runner in slices, each slice on every core.
         TInterruption::Install(size_t(InShard));
         const TBatchRunner Runner(Options);
         const int Jobs = Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores();
         const size_t Slice = size_t(64) * size_t(Jobs);
+        const std::function<void(const QString&)> Silent = [](const QString&) {};
+        const TOutputClaims::TNamer Namer = [&Run](int64_t Row) { return Run.RowName(Row); };
         size_t Done = 0;
-        TDataTable Table(Options.Data, Run.Format);
+        TDataTable Table = Open();
         TDataRow Row;
         bool More = true;
         while (More && !TInterruption::Stopping()) {
             std::vector<TBatchItem> Items;
             while (Items.size() < Slice && (More = Table.Next(Row))) {
-                if (!Run.InShard(Row.Number))
-                    continue;
+                if (Options.FirstRows > 0 && Row.Number > Options.FirstRows) {
+                    More = false;
+                    break;
+                }
+                const bool Ours = Run.InShard(Row.Number);
                 TBatchItem Item;
                 Item.Design = Run.DesignFile;
                 Item.Name = Run.RowName(Row.Number);
-                if (const auto Refusal = Refused.find(Row.Number); Refusal != Refused.end()) {
-                    Item.Refusal = Refusal->second;
-                    Item.Output = QStringLiteral("-");
-                } else {
-                    Item.Output = Run.OutputFor(Row, [](const QString&) {});
-                    try {
+                try {
+                    Item.Output = Run.OutputFor(Row, Ours ? Report : Silent);
+                    Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer);
+                    if (Ours && !Item.Refusal)
                         Item.Loaded = DesignForRow(Run.Design, Row);
-                    } catch (const ERowError& Error) {
-                        Item.Refusal = QString::fromUtf8(Error.what());
-                    }
+                } catch (const ERowError& Error) {
+                    Item.Refusal = QString::fromUtf8(Error.what());
                 }
+                if (!Ours)
+                    continue;
+                if (Item.Refusal)
+                    Item.Output = QStringLiteral("-");
                 Items.push_back(std::move(Item));
             }
             size_t Known = Done;

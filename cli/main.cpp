@@ -139,9 +139,11 @@ int main(int argc, char* argv[]) {
         Items.push_back(TBatchItem{DesignFile, OutputFor(Options, DesignFile), {}, {}, {}});
         ReadInputs(Items.back(), Claims);
     }
-    for (TBatchItem& Item : Items)
-        if (Item.Output != QLatin1String("-"))
-            Item.Refusal = Claims.Claim(Item.Output, Item.Design);
+    for (size_t I = 0; I < Items.size(); ++I)
+        if (Items[I].Output != QLatin1String("-"))
+            Items[I].Refusal = Claims.Claim(Items[I].Output, int64_t(I), [&Items](int64_t Earlier) {
+                return Items[size_t(Earlier)].Design;
+            });
 
     TInterruption::Install(Items.size());
 

@@ -807,6 +807,36 @@ TEST_F(DataRendering, ShardsAndJobsGiveTheSameFilesAsOneRun) {
         EXPECT_EQ(Bytes("out/" + Name), Whole.value(Name)) << Name.toStdString();
 }
 
+// Each shard names every row, so two rows of one name are refused as one run
+// refuses them, in whichever shards they fall; and whoever else writes the
+// table meanwhile changes nothing the run writes.
+TEST_F(DataRendering, ShardsRefuseADuplicateOfAnotherShardAsOneRunDoes) {
+    Save("guests.csv", "name,file\nAda,same\nBea,other\nCy,same\n");
+    const struct {
+        QStringList Shard;
+        int ExitCode;
+        QStringList Written;
+    } Cases[] = {{{}, 1, {"other.png", "same.png"}},
+                 {{"--shard", "1/2"}, 1, {"same.png"}},
+                 {{"--shard", "2/2"}, 0, {"other.png"}},
+                 {{"--shard", "1/3"}, 0, {"same.png"}},
+                 {{"--shard", "3/3"}, 1, {}}};
+    for (const auto& Case : Cases) {
+        QDir(Path("out")).removeRecursively();
+        QDir(Dir.path()).mkdir("out");
+        const TRun Run = Data(QStringList{"--name", "{file}"} + Case.Shard);
+        const std::string Called = Case.Shard.join(' ').toStdString();
+        EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Called;
+        EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), Case.Written) << Called;
+        if (Case.ExitCode != 0) {
+            ASSERT_EQ(Run.ErrorLines.size(), 1) << Called;
+            EXPECT_TRUE(Run.ErrorLines[0].endsWith("would overwrite the picture of " +
+                                                   Path("guests.csv") + " row 1"))
+                << Run.ErrorLines[0].toStdString();
+        }
+    }
+}
+
 // The window's export dialog counts these lines: one a row, in order, also
 // when the outcomes reach the reporting thread several at a time.
 TEST_F(DataRendering, ProgressCountsEveryRowOnceInOrder) {
