@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int RowFailure = 1;
+constexpr int UsageFailure = 2;
 constexpr int Interrupted = 130;
 
 struct TDataRun {
@@ -32,6 +33,11 @@ struct TDataRun {
         return (Row - 1) % Options.ShardCount == Options.ShardIndex - 1;
     }
 
+    QString Pattern() const {
+        return Options.NamePattern.isEmpty() ? QStringLiteral("{design}-{row}")
+                                             : Options.NamePattern;
+    }
+
     QString RowName(int64_t Row) const {
         return QStringLiteral("%1 row %2").arg(Options.Data).arg(Row);
     }
@@ -40,8 +46,7 @@ struct TDataRun {
     QString OutputFor(const TDataRow& Row, const std::function<void(const QString&)>& Note) const {
         if (Row.Problem)
             throw ERowError(Row.Problem->toStdString());
-        const QString Pattern =
-            Options.NamePattern.isEmpty() ? QStringLiteral("{design}-{row}") : Options.NamePattern;
+        const QString Pattern = this->Pattern();
         const QString Base =
             QFileInfo(DesignFile.isEmpty() ? QStringLiteral("tessavane") : DesignFile)
                 .completeBaseName();
@@ -105,6 +110,23 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 ++Rows;
         }
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
+        // A CSV table's columns are known: a name that takes one it lacks is
+        // one usage error, not one on every row.
+        if (Run.Format == dfCsv) {
+            const QStringList Columns = Open().Columns();
+            try {
+                FillPlaceholders(Run.Pattern(), [&](const QString& Key) -> std::optional<QString> {
+                    if (Key == QLatin1String("row") || Key == QLatin1String("design") ||
+                        Columns.contains(Key))
+                        return QString();
+                    return std::nullopt;
+                });
+            } catch (const ERowError& Error) {
+                Report(QStringLiteral("--name: %1 in %2")
+                           .arg(QString::fromUtf8(Error.what()), Options.Data));
+                return UsageFailure;
+            }
+        }
         int64_t InShard = 0;
         for (int64_t Number = 1; Number <= Rows; ++Number)
             InShard += Run.InShard(Number);

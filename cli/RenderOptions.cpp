@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include "cli/DataTable.h"
+#include "cli/RowDesign.h"
 #include "document/TextLines.h"
 
 #include <QCommandLineParser>
@@ -222,6 +223,13 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Data = Parser.value(QStringLiteral("data"));
     Options.DataFormat = Parser.value(QStringLiteral("data-format")).toLower();
     Options.NamePattern = Parser.value(QStringLiteral("name"));
+    try { // a pattern's braces are checked once, not on every row
+        FillPlaceholders(Options.NamePattern, [](const QString& Name) {
+            return Name.isEmpty() ? std::nullopt : std::optional<QString>(Name);
+        });
+    } catch (const ERowError& Error) {
+        Usage(QStringLiteral("--name: ") + QString::fromUtf8(Error.what()));
+    }
     Options.FirstRows = Number(Parser, QStringLiteral("first"), 1, 1000000000).value_or(0);
     Options.Progress = Parser.isSet(QStringLiteral("progress"));
     if (Parser.isSet(QStringLiteral("stroke")))
@@ -237,7 +245,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
             QRegularExpression(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$")).match(Text);
         const int Index = Match.captured(1).toInt(), Count = Match.captured(2).toInt();
         if (!Match.hasMatch() || Count < 1 || Index < 1 || Index > Count)
-            Usage(QStringLiteral("--shard: expected K/N with 1 <= K <= N, such as 2/4, not '%1'")
+            Usage(QStringLiteral("--shard: expected K/N with 1 <= K <= N <= 999999, such as 2/4, "
+                                 "not '%1'")
                       .arg(Text));
         Options.ShardIndex = Index;
         Options.ShardCount = Count;

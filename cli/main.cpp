@@ -4,6 +4,7 @@
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
+#include "cli/ShownSafely.h"
 #include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
@@ -22,8 +23,9 @@ constexpr int UsageFailure = 2;
 constexpr int RenderFailure = 1;
 constexpr int Interrupted = 130;
 
+// Every message goes out here, data in it escaped.
 void Complain(const QString& Message) {
-    std::fprintf(stderr, "tessavane-render: %s\n", Message.toLocal8Bit().constData());
+    std::fprintf(stderr, "tessavane-render: %s\n", ShownSafely(Message).toLocal8Bit().constData());
 }
 
 // Without a display, Qt's offscreen platform draws all the same.

@@ -116,6 +116,12 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
          "is not one of csv, json, jsonl"},
         {{"-d", "out", "--name", "{x}", "a.tvn"},
          "--name, --data-format, --first and --progress go with --data"},
+        {{"-d", "out", "--data", "t.csv", "--name", "{name"},
+         "--name: a '{' without its '}' in \"{name\""},
+        {{"-d", "out", "--data", "t.csv", "--name", "x}"}, "--name: a '}' without its '{'"},
+        {{"-d", "out", "--data", "t.csv", "--name", "{}"}, "--name: no column \"\" for {}"},
+        {{"-d", "out", "--shard", "1/1000000", "a.tvn"},
+         "--shard: expected K/N with 1 <= K <= N <= 999999"},
         {{"-o", "x.png", "--align", "middle"}, "--align: 'middle' is not one of centre, left"},
         {{"-o", "x.png", "--arc", "100000"}, "--arc: 100000 is out of range (-360 to 360)"},
         {{"-o", "x.png", "--line-spacing", "49"}, "--line-spacing: 49 is out of range"},
@@ -874,6 +880,31 @@ TEST_F(DataRendering, BadRowsFailAloneAndNothingIsWrittenOutsideTheFolder) {
     EXPECT_EQ(Missing.ExitCode, 1);
     ASSERT_FALSE(Missing.ErrorLines.isEmpty());
     EXPECT_EQ(Missing.ErrorLines[0], Csv + " row 1: no column \"nmae\" for {nmae}");
+}
+
+// A row's bytes reach a terminal only escaped: no title set, no text turned
+// around, no message cut at a NUL.
+TEST_F(DataRendering, MessagesShowARowsControlsAndMarksEscaped) {
+    Save("guests.csv",
+         QByteArray("name,file\nA,\"a\x1b]0;owned\x07\"\nB,b\xe2\x80\xae\nC,b\xe2\x80\xae\n"
+                    "D,c\0d\n",
+                    46));
+    const TRun Run = Data({"--name", "{file}"});
+    EXPECT_EQ(Run.ExitCode, 1);
+    const QString Csv = "tessavane-render: " + Path("guests.csv");
+    EXPECT_EQ(
+        Run.ErrorLines,
+        (QStringList{Csv + " row 1: the name \"a\\x1b]0;owned\\x07\" was made safe as "
+                           "\"a_]0;owned_.png\"",
+                     Csv + " row 4: the name \"c\\x00d\" was made safe as \"c_d.png\"",
+                     Csv + " row 3: " + Path("out/b\\u202e.png") +
+                         " would overwrite the picture of " + Path("guests.csv") + " row 2"}));
+    // A name that takes a column the table lacks is one usage error.
+    const TRun Missing = Data({"--name", "{nmae}"});
+    EXPECT_EQ(Missing.ExitCode, 2);
+    EXPECT_EQ(Missing.ErrorLines, QStringList{"tessavane-render: --name: no column \"nmae\" for "
+                                              "{nmae} in " +
+                                              Path("guests.csv")});
 }
 
 // The user guide's recipe for GNU parallel: the shards together write what
