@@ -161,7 +161,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                     Item.Output = Run.OutputFor(Row, Ours ? Report : Silent);
                     Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer);
                     if (Ours && !Item.Refusal)
-                        Item.Loaded = DesignForRow(Run.Design, Row);
+                        Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys);
                 } catch (const ERowError& Error) {
                     Item.Refusal = QString::fromUtf8(Error.what());
                 }

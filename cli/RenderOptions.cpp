@@ -138,6 +138,10 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("pattern")},
         {QStringLiteral("first"), QStringLiteral("With --data: only the table's first <n> rows."),
          QStringLiteral("n")},
+        {QStringLiteral("row-keys"),
+         QStringLiteral("With --data: the only design keys a row may set (TextColor,Size,...), "
+                        "or none; a column of another key is a plain column."),
+         QStringLiteral("list")},
         {QStringLiteral("progress"),
          QStringLiteral("With --data: write \"progress DONE TOTAL\" on standard output as each "
                         "row is done.")},
@@ -232,6 +236,19 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     }
     Options.FirstRows = Number(Parser, QStringLiteral("first"), 1, 1000000000).value_or(0);
     Options.Progress = Parser.isSet(QStringLiteral("progress"));
+    if (Parser.isSet(QStringLiteral("row-keys"))) {
+        if (!Parser.isSet(QStringLiteral("data")))
+            Usage(QStringLiteral("--row-keys goes with --data"));
+        const QString Keys = Parser.value(QStringLiteral("row-keys")).trimmed().toLower();
+        Options.RowKeys.emplace();
+        if (Keys != QLatin1String("none"))
+            for (const QString& Key : Keys.split(u',', Qt::SkipEmptyParts)) {
+                if (!IsDesignKey(Key.trimmed()))
+                    Usage(QStringLiteral("--row-keys: '%1' is not a design key a row may set")
+                              .arg(Key.trimmed()));
+                Options.RowKeys->append(Key.trimmed());
+            }
+    }
     if (Parser.isSet(QStringLiteral("stroke")))
         Options.Styles.Stroke = ParseStrokeOverride(Parser.value(QStringLiteral("stroke")));
     if (Parser.isSet(QStringLiteral("glow")))

@@ -72,7 +72,11 @@ bool IsDesignKey(const QString& Column) {
     return DesignKeys().contains(Column.toLower());
 }
 
-TDesign DesignForRow(const TDesign& Base, const TDataRow& Row) {
+TDesign DesignForRow(const TDesign& Base, const TDataRow& Row,
+                     const std::optional<QStringList>& Allowed) {
+    const auto Sets = [&Allowed](const QString& Column) {
+        return IsDesignKey(Column) && (!Allowed || Allowed->contains(Column.toLower()));
+    };
     if (Row.Problem)
         throw ERowError(Row.Problem->toStdString());
     TDesign Design = Base;
@@ -90,16 +94,16 @@ TDesign DesignForRow(const TDesign& Base, const TDataRow& Row) {
                             .arg(Lines)
                             .arg(MaxTextLines)
                             .toStdString());
-    bool Sets = false;
-    for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend() && !Sets; ++It)
-        Sets = IsDesignKey(It.key());
-    if (!Sets)
+    bool SetsAny = false;
+    for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend() && !SetsAny; ++It)
+        SetsAny = Sets(It.key());
+    if (!SetsAny)
         return Design;
     TIniFile Ini;
     Design.Write(Ini);
     for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend(); ++It) {
         const auto Key = DesignKeys().constFind(It.key().toLower());
-        if (Key == DesignKeys().cend())
+        if (Key == DesignKeys().cend() || !Sets(It.key()))
             continue;
         const QStringList Place = Key->split(u'\n');
         QString Value = It.value().trimmed();

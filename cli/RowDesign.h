@@ -30,7 +30,10 @@ QString FillPlaceholders(const QString& Pattern,
 // takes placeholders) and Image (the texture stays the design's).
 bool IsDesignKey(const QString& Column);
 
-TDesign DesignForRow(const TDesign& Base, const TDataRow& Row);
+// The design Base with the row's values; only the keys in Allowed (lower
+// case) are set when it is given, other columns being plain ones.
+TDesign DesignForRow(const TDesign& Base, const TDataRow& Row,
+                     const std::optional<QStringList>& Allowed = std::nullopt);
 
 // A file name that stays in its folder: path separators and control
 // characters become "_", as does a leading dot. Changed tells whether it did.

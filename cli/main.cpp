@@ -8,13 +8,16 @@
 #include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
+#include "platform/files/StagedWrites.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
 
 namespace {
@@ -92,6 +95,7 @@ void QuietQtNotes(QtMsgType Type, const QMessageLogContext&, const QString& Mess
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const time_t Started = std::time(nullptr);
     KeepFreedMemory();
     ChoosePlatform();
     qInstallMessageHandler(QuietQtNotes);
@@ -120,6 +124,16 @@ int main(int argc, char* argv[]) {
     QGuiApplication App(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("tessavane-render"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TV_VERSION));
+
+    // What killed runs left in the folder is removed, and said.
+    if (!Options.OutputDir.isEmpty())
+        if (const int Removed = RemoveStaleTemporaries(
+                QFile::encodeName(QDir(Options.OutputDir).absolutePath()).toStdString(), Started);
+            Removed > 0)
+            Complain(QStringLiteral("removed %1 temporary %2 that stopped runs left in %3")
+                         .arg(Removed)
+                         .arg(Removed == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                         .arg(Options.OutputDir));
 
     if (!Options.Data.isEmpty())
         return EndRun(RunDataBatch(Options, Complain));

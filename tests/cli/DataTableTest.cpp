@@ -246,6 +246,28 @@ TEST(RowDesigns, PlaceholdersKeysAndNames) {
     }
 }
 
+// --row-keys: a table from someone else sets only the keys allowed; the
+// other columns still fill placeholders.
+TEST(RowDesigns, OnlyTheKeysAllowedAreSet) {
+    TDesign Base;
+    Base.Text = u"{Size}";
+    TDataRow Row;
+    Row.Fields = {{"TextColor", "#0000ff"}, {"Size", "100"}};
+    const struct {
+        std::optional<QStringList> Allowed;
+        TColor Color;
+        int32_t Size;
+    } Cases[] = {{std::nullopt, 0xFF0000, 100},
+                 {QStringList{"textcolor"}, 0xFF0000, Base.Size},
+                 {QStringList{}, Base.TextColor, Base.Size}};
+    for (const auto& Case : Cases) {
+        const TDesign Design = DesignForRow(Base, Row, Case.Allowed);
+        EXPECT_EQ(Design.TextColor, Case.Color);
+        EXPECT_EQ(Design.Size, Case.Size);
+        EXPECT_EQ(Design.Text, u"100");
+    }
+}
+
 TEST(RowDesigns, ARowWithoutKeysKeepsTheDesignButItsText) {
     TDesign Base;
     Base.Text = u"{a}";

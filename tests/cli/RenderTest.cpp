@@ -1,4 +1,5 @@
 #include "../SmallDisk.h"
+#include "platform/files/StagedWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +124,9 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
          "--name: a '{' without its '}' in \"{name\""},
         {{"-d", "out", "--data", "t.csv", "--name", "x}"}, "--name: a '}' without its '{'"},
         {{"-d", "out", "--data", "t.csv", "--name", "{}"}, "--name: no column \"\" for {}"},
+        {{"-d", "out", "--data", "t.csv", "--row-keys", "TextColor,Image"},
+         "--row-keys: 'image' is not a design key a row may set"},
+        {{"-d", "out", "--row-keys", "none", "a.tvn"}, "--row-keys goes with --data"},
         {{"-d", "out", "--shard", "1/1000000", "a.tvn"},
          "--shard: expected K/N with 1 <= K <= N <= 999999"},
         {{"-o", "x.png", "--align", "middle"}, "--align: 'middle' is not one of centre, left"},
@@ -905,6 +912,25 @@ TEST_F(DataRendering, MessagesShowARowsControlsAndMarksEscaped) {
     EXPECT_EQ(Missing.ErrorLines, QStringList{"tessavane-render: --name: no column \"nmae\" for "
                                               "{nmae} in " +
                                               Path("guests.csv")});
+}
+
+// A legal name of 255 bytes is written in a batch too, and what a killed run
+// left in the folder is removed and counted.
+TEST_F(DataRendering, LongNamesAreWrittenAndKilledRunsLeftoversRemoved) {
+    const QString Long = QString(251, 'n');
+    Save("guests.csv", "name,file\nAda," + Long.toUtf8() + "\nBea,b\n");
+    const QString Left =
+        Path("out/" + QString::fromStdString(StagedTemporaryPrefix(2147483646)) + "abcdef.tmp");
+    Save("out/" + QFileInfo(Left).fileName(), "left by a killed run");
+    const struct timespec Past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Left).constData(), Past, 0), 0);
+    const TRun Run = Data({"--name", "{file}"});
+    EXPECT_EQ(Run.ExitCode, 0);
+    EXPECT_EQ(Run.ErrorLines, QStringList{"tessavane-render: removed 1 temporary file that stopped "
+                                          "runs left in " +
+                                          Path("out")});
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"b.png", Long + ".png"}));
 }
 
 // The user guide's recipe for GNU parallel: the shards together write what
