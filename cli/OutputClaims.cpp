@@ -3,6 +3,7 @@
 #include "platform/files/SaveFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHashFunctions>
 
 #include <sys/stat.h>
@@ -43,14 +44,26 @@ void TOutputClaims::AddInput(const QString& File) {
 
 std::optional<QString> TOutputClaims::Claim(const QString& Output, int64_t Claimant,
                                             const TNamer& Name) {
-    if (const auto Id = IdOf(Output))
+    // One look at the name: nothing there, or a file that is no link, is
+    // where the write lands; only a link is followed further.
+    struct stat Status {};
+    const bool Link =
+        ::lstat(QFile::encodeName(Output).constData(), &Status) == 0 && S_ISLNK(Status.st_mode);
+    std::optional<TFileId> Id;
+    if (Link)
+        Id = IdOf(Output);
+    else if (Status.st_ino != 0)
+        Id = TFileId{Status.st_dev, Status.st_ino};
+    if (Id)
         if (const auto Input = FInputs.find(*Id); Input != FInputs.end())
             return QStringLiteral("%1 is %2, which this run reads: it is not overwritten")
                 .arg(Output, Input->second);
     // Where the write lands, links followed as the write follows them: the
     // outputs of a run appear while it claims, so a name is never compared
     // by what it holds.
-    const uint64_t Key = KeyOf(QString::fromStdU16String(WriteTarget(Output.toStdU16String())));
+    const uint64_t Key =
+        KeyOf(Link ? QString::fromStdU16String(WriteTarget(Output.toStdU16String()))
+                   : QFileInfo(Output).absoluteFilePath());
     if ((FUsed + 1) * 4 > FSlots.size() * 3) {
         std::vector<std::pair<uint64_t, int64_t>> Old(std::max<size_t>(FSlots.size() * 2, 64));
         Old.swap(FSlots);
