@@ -634,6 +634,12 @@ TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
         {{"-d", Path("notafolder"), Path("unused.tvn")}, 2, "is a file, not a folder"},
         {{"-o", Path("a.png"), Path("arc.tvn")}, 1, "The text is too large to draw at this size."},
         {{"-o", Path("c.png"), Path("circle.tvn")}, 0, ""},
+        // A full circle whose work raster passes its limit: the reason, not
+        // a size that is none ("268435496 x 268435496").
+        {{"-o", Path("r.png"), "--arc", "360", "--scale", "2", "--quality", "high", "--fit",
+          "--font-size", "200", "--text", "Grand Opening Today Hello World"},
+         1,
+         "The text is too large to draw at this size."},
     };
     for (const auto& Case : Cases) {
         const TRun Result = RunRenderer(Case.Arguments);
