@@ -94,9 +94,9 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item,
         Bytes = Renderer.Render(Design, Item.Design, FOptions.FormatFor(Item.Output));
     } catch (const std::bad_alloc&) {
         TInterruption::Finished();
-        return Prefix + QStringLiteral("out of memory while drawing it (its bitmaps held %1; "
+        return Prefix + QStringLiteral("out of memory while drawing it (its bitmaps had taken %1; "
                                        "the picture is %2 x %3 pixels before --fit)")
-                            .arg(QString::fromStdString(MegabytesText(TBitmapBudget::Held())))
+                            .arg(QString::fromStdString(MegabytesText(TBitmapBudget::Peak())))
                             .arg(FOptions.Size.width() * FOptions.Scale)
                             .arg(FOptions.Size.height() * FOptions.Scale);
     } catch (const std::exception& Error) {

@@ -7,6 +7,7 @@
 #include "cli/RowDesign.h"
 #include "cli/TableSnapshot.h"
 #include "document/DesignLabel.h"
+#include "platform/pictures/PixelBudget.h"
 #include "platform/text/QtFont.h"
 
 #include <QDir>
@@ -86,6 +87,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
     };
 
     TOutputClaims Claims;
+    int64_t LastRow = 0;
     try {
         if (!Run.DesignFile.isEmpty()) {
             Claims.AddInput(Run.DesignFile);
@@ -149,6 +151,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         while (More && !TInterruption::Stopping()) {
             std::vector<TBatchItem> Items;
             while (Items.size() < Slice && (More = Table.Next(Row))) {
+                LastRow = Row.Number;
                 if (Options.FirstRows > 0 && Row.Number > Options.FirstRows) {
                     More = false;
                     break;
@@ -187,6 +190,12 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         }
     } catch (const EDataError& Error) {
         Fail(QString::fromUtf8(Error.what()));
+    } catch (const std::bad_alloc&) {
+        Fail(QStringLiteral("%1: out of memory after row %2 of the table (the names of its rows "
+                            "take %3)")
+                 .arg(Options.Data)
+                 .arg(LastRow)
+                 .arg(QString::fromStdString(MegabytesText(Claims.Bytes()))));
     } catch (const std::exception& Error) {
         Fail((Run.DesignFile.isEmpty() ? QString() : Run.DesignFile + QStringLiteral(": ")) +
              QString::fromUtf8(Error.what()));

@@ -29,6 +29,9 @@ public:
     // reason when it may not be written, else nothing.
     std::optional<QString> Claim(const QString& Output, int64_t Claimant, const TNamer& Name);
 
+    // The memory the claims take.
+    int64_t Bytes() const { return int64_t(FSlots.capacity() * sizeof(FSlots[0])); }
+
 private:
     using TFileId = std::pair<dev_t, ino_t>;
     static std::optional<TFileId> IdOf(const QString& File);

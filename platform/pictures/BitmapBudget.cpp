@@ -1,5 +1,6 @@
 #include "platform/pictures/BitmapBudget.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -14,6 +15,7 @@ int Running = 0;
 int Waiters = 0;
 thread_local bool InJob = false;
 thread_local int64_t JobHeld = 0;
+thread_local int64_t JobPeak = 0;
 
 } // namespace
 
@@ -35,6 +37,7 @@ void TBitmapBudget::Reserve(int64_t Bytes) {
     }
     Used += Bytes;
     JobHeld += Bytes;
+    JobPeak = std::max(JobPeak, JobHeld);
 }
 
 void TBitmapBudget::Release(int64_t Bytes) {
@@ -50,6 +53,10 @@ int64_t TBitmapBudget::Held() {
     return JobHeld;
 }
 
+int64_t TBitmapBudget::Peak() {
+    return JobPeak;
+}
+
 int TBitmapBudget::Waiting() {
     const std::lock_guard<std::mutex> Guard(Lock);
     return Waiters;
@@ -59,7 +66,7 @@ TBitmapBudget::TJob::TJob() {
     const std::lock_guard<std::mutex> Guard(Lock);
     ++Running;
     InJob = true;
-    JobHeld = 0;
+    JobHeld = JobPeak = 0;
 }
 
 TBitmapBudget::TJob::~TJob() {

@@ -21,8 +21,9 @@ public:
     // a job's; given back with Release, from any thread.
     static void Reserve(int64_t Bytes);
     static void Release(int64_t Bytes);
-    // The bytes the calling thread's job holds now.
+    // The bytes the calling thread's job holds now, and the most it held.
     static int64_t Held();
+    static int64_t Peak();
     // The jobs waiting for room now.
     static int Waiting();
 

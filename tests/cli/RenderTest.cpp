@@ -939,6 +939,35 @@ TEST_F(DataRendering, LongNamesAreWrittenAndKilledRunsLeftoversRemoved) {
               (QStringList{"b.png", Long + ".png"}));
 }
 
+// Out of memory (an address space too small for the pictures), each row
+// fails alone, named, with what it needed: never a bare "std::bad_alloc".
+TEST_F(DataRendering, AFailedAllocationNamesTheRowAndWhatItNeeded) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#endif
+    for (const char* Limit : {"500000", "700000"}) {
+        QProcess Shell;
+        Shell.start("bash", {"-c", QStringLiteral("ulimit -v %1; exec \"$0\" \"$@\"").arg(Limit),
+                             Renderer, "--data", Path("guests.csv"), Path("badge.tvn"), "-d",
+                             Path("out"), "--size", "8000x8000", "--transparent", "--quality",
+                             "high", "--font-size", "200", "--jobs", "1"});
+        ASSERT_TRUE(Shell.waitForFinished(60000));
+        EXPECT_EQ(Shell.exitCode(), 1) << Limit;
+        const QStringList Lines =
+            QString::fromLocal8Bit(Shell.readAllStandardError()).trimmed().split('\n');
+        ASSERT_EQ(Lines.size(), 4) << Lines.join('\n').toStdString();
+        for (int Row = 1; Row <= 4; ++Row) {
+            const QString& Line = Lines[Row - 1];
+            EXPECT_TRUE(Line.startsWith(
+                QStringLiteral("tessavane-render: %1 row %2: ").arg(Path("guests.csv")).arg(Row)))
+                << Line.toStdString();
+            EXPECT_TRUE(Line.contains("cannot create a bitmap of 8000 x 8000 pixels (183 MB)") ||
+                        Line.contains("out of memory while drawing it (its bitmaps had taken"))
+                << Line.toStdString();
+        }
+    }
+}
+
 // The user guide's recipe for GNU parallel: the shards together write what
 // one run writes, byte for byte.
 TEST_F(DataRendering, TheGnuParallelRecipeWritesWhatOneRunWrites) {

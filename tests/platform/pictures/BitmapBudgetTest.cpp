@@ -39,6 +39,7 @@ TEST(BitmapBudget, AJobWaitsForRoomWhileAnotherDraws) {
     Other.join();
     EXPECT_TRUE(Reserved);
     EXPECT_EQ(TBitmapBudget::Held(), 0);
+    EXPECT_EQ(TBitmapBudget::Peak(), 80);
 }
 
 TEST(BitmapBudget, JobsThatWouldWaitForEachOtherGoOn) {
