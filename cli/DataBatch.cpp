@@ -11,9 +11,12 @@
 #include "platform/text/QtFont.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +79,27 @@ struct TDataRun {
     }
 };
 
+// Whether Folder holds a symbolic link, which could lead two names to one file.
+bool HoldsLinks(const QString& Folder) {
+    DIR* Entries = ::opendir(QFile::encodeName(Folder).constData());
+    if (Entries == nullptr)
+        return false;
+    bool Found = false;
+    while (const dirent* Entry = ::readdir(Entries)) {
+        struct stat Status {};
+        Found = Entry->d_type == DT_LNK ||
+                (Entry->d_type == DT_UNKNOWN &&
+                 ::lstat(QFile::encodeName(QDir(Folder).filePath(QFile::decodeName(Entry->d_name)))
+                             .constData(),
+                         &Status) == 0 &&
+                 S_ISLNK(Status.st_mode));
+        if (Found)
+            break;
+    }
+    ::closedir(Entries);
+    return Found;
+}
+
 } // namespace
 
 int RunDataBatch(const TRenderOptions& Options, const std::function<void(const QString&)>& Report) {
@@ -114,8 +138,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
         // A CSV table's columns are known: a name that takes one it lacks is
         // one usage error, not one on every row.
+        const QStringList Columns = Run.Format == dfCsv ? Open().Columns() : QStringList();
         if (Run.Format == dfCsv) {
-            const QStringList Columns = Open().Columns();
             try {
                 FillPlaceholders(Run.Pattern(), [&](const QString& Key) -> std::optional<QString> {
                     if (Key == QLatin1String("row") || Key == QLatin1String("design") ||
@@ -129,6 +153,18 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 return UsageFailure;
             }
         }
+        // Names of {row} and the design's name alone differ row by row: no
+        // claims need keeping for them, which a table of millions of rows
+        // would otherwise fill memory with, unless a link in the folder could
+        // lead two of them to one file.
+        bool ByRow = false, Others = false;
+        FillPlaceholders(Run.Pattern(), [&](const QString& Key) -> std::optional<QString> {
+            ByRow |= Key == QLatin1String("row");
+            Others |= Key != QLatin1String("row") && (Key != QLatin1String("design") ||
+                                                      Run.Format != dfCsv || Columns.contains(Key));
+            return QString();
+        });
+        const bool Distinct = ByRow && !Others && !HoldsLinks(Options.OutputDir);
         int64_t InShard = 0;
         for (int64_t Number = 1; Number <= Rows; ++Number)
             InShard += Run.InShard(Number);
@@ -162,7 +198,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 Item.Name = Run.RowName(Row.Number);
                 try {
                     Item.Output = Run.OutputFor(Row, Ours ? Report : Silent);
-                    Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer);
+                    Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer, Distinct);
                     if (Ours && !Item.Refusal)
                         Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys);
                 } catch (const ERowError& Error) {

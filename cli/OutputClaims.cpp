@@ -43,7 +43,7 @@ void TOutputClaims::AddInput(const QString& File) {
 }
 
 std::optional<QString> TOutputClaims::Claim(const QString& Output, int64_t Claimant,
-                                            const TNamer& Name) {
+                                            const TNamer& Name, bool Distinct) {
     // One look at the name: nothing there, or a file that is no link, is
     // where the write lands; only a link is followed further.
     struct stat Status {};
@@ -58,6 +58,8 @@ std::optional<QString> TOutputClaims::Claim(const QString& Output, int64_t Claim
         if (const auto Input = FInputs.find(*Id); Input != FInputs.end())
             return QStringLiteral("%1 is %2, which this run reads: it is not overwritten")
                 .arg(Output, Input->second);
+    if (Distinct && !Link)
+        return std::nullopt;
     // Where the write lands, links followed as the write follows them: the
     // outputs of a run appear while it claims, so a name is never compared
     // by what it holds.

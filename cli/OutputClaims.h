@@ -26,8 +26,11 @@ public:
     // Notes File as one the run reads; a name that holds no file is ignored.
     void AddInput(const QString& File);
     // Claims Output for Claimant (a number of the caller's, 0 or more): the
-    // reason when it may not be written, else nothing.
-    std::optional<QString> Claim(const QString& Output, int64_t Claimant, const TNamer& Name);
+    // reason when it may not be written, else nothing. Distinct: the caller
+    // knows no other claimant names Output (and no link leads there), so
+    // only inputs are checked and nothing is kept.
+    std::optional<QString> Claim(const QString& Output, int64_t Claimant, const TNamer& Name,
+                                 bool Distinct = false);
 
     // The memory the claims take.
     int64_t Bytes() const { return int64_t(FSlots.capacity() * sizeof(FSlots[0])); }

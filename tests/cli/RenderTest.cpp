@@ -856,6 +856,21 @@ TEST_F(DataRendering, ShardsRefuseADuplicateOfAnotherShardAsOneRunDoes) {
     }
 }
 
+// Names of {row} alone are kept nowhere, as they cannot clash; a link in the
+// folder could make two of them one file, and then they are compared.
+TEST_F(DataRendering, ALinkInTheFolderMakesRowNamesCompared) {
+    ASSERT_TRUE(QFile::link("badge-1.png", Path("out/badge-2.png")));
+    const TRun Run = Data({});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.ErrorLines,
+              QStringList{"tessavane-render: " + Path("guests.csv") +
+                          " row 2: " + Path("out/badge-2.png") +
+                          " would overwrite the picture of " + Path("guests.csv") + " row 1"});
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files),
+              (QStringList{"badge-1.png", "badge-2.png", "badge-3.png", "badge-4.png"}));
+    EXPECT_TRUE(QFileInfo(Path("out/badge-2.png")).isSymLink());
+}
+
 // The window's export dialog counts these lines: one a row, in order, also
 // when the outcomes reach the reporting thread several at a time.
 TEST_F(DataRendering, ProgressCountsEveryRowOnceInOrder) {
