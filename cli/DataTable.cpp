@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -35,10 +37,15 @@ std::optional<TDataFormat> TDataTable::FormatOf(const QString& FileName, const Q
 TDataTable::TDataTable(const QString& FileName, TDataFormat Format, int Handle)
     : FFileName(FileName), FFormat(Format), FFile(FileName) {
     if (Handle >= 0) {
+        // A descriptor of its own, read from the start; the file closes it.
         const int Own = ::dup(Handle);
         if (Own < 0 || ::lseek(Own, 0, SEEK_SET) != 0 ||
-            !FFile.open(Own, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-            throw EDataError((FileName + QStringLiteral(": ") + FFile.errorString()).toStdString());
+            !FFile.open(Own, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            const QString Reason = QString::fromLocal8Bit(std::strerror(errno));
+            if (Own >= 0 && !FFile.isOpen())
+                ::close(Own);
+            throw EDataError((FileName + QStringLiteral(": ") + Reason).toStdString());
+        }
     } else {
         const QFileInfo Info(FileName);
         if (!Info.exists())
