@@ -48,18 +48,23 @@ void TRowPicture::Draw(const QStringList& Arguments, qint64 Row) {
                 Ended(-1);
         });
     }
-    // A shard as long as the renderer allows holds just the one row (and in
-    // a longer table, rows that many further on, which the one name refuses).
+    // A shard as long as the renderer allows holds just the one row, with
+    // --first ending the run there. Every row's name is its own, as the
+    // renderer checks the names of the other shards' rows too.
     FRun->start(TDataExportDialog::RendererPath(),
                 Arguments + QStringList{QStringLiteral("-d"), FFolder, QStringLiteral("--shard"),
                                         QStringLiteral("%1/%2").arg(Row).arg(MaxRow),
-                                        QStringLiteral("--name"), QStringLiteral("row")});
+                                        QStringLiteral("--first"), QString::number(Row),
+                                        QStringLiteral("--name"), QStringLiteral("row-{row}")});
 }
 
 void TRowPicture::Ended(int ExitCode) {
     if (FStopping)
         return;
-    const QString File = QDir(FFolder).filePath(QStringLiteral("row.png"));
+    const QStringList Pictures =
+        QDir(FFolder).entryList({QStringLiteral("row-*.png")}, QDir::Files, QDir::Name);
+    const QString File =
+        Pictures.isEmpty() ? QString() : QDir(FFolder).filePath(Pictures.constFirst());
     const QString Errors =
         ExitCode >= 0 ? QString::fromUtf8(FRun->readAllStandardError()).trimmed() : QString();
     if (QFileInfo::exists(File)) {

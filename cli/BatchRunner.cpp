@@ -7,6 +7,8 @@
 #include "platform/Exceptions.h"
 #include "platform/files/SaveFile.h"
 #include "platform/files/StagedWrites.h"
+#include "platform/pictures/BitmapBudget.h"
+#include "platform/pictures/PixelBudget.h"
 
 #include <QThreadPool>
 
@@ -81,6 +83,7 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item,
     }
     std::string Bytes;
     try {
+        const TBitmapBudget::TJob Job;
         // Each design's noise and spray start afresh, as when rendered alone.
         SetRandSeed(0);
         const TDesignRenderer Renderer(FOptions);
@@ -89,6 +92,13 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item,
             : Item.Design.isEmpty() ? TDesign{}
                                     : TDesign::Load(Item.Design.toStdU16String()));
         Bytes = Renderer.Render(Design, Item.Design, FOptions.FormatFor(Item.Output));
+    } catch (const std::bad_alloc&) {
+        TInterruption::Finished();
+        return Prefix + QStringLiteral("out of memory while drawing it (its bitmaps had taken %1; "
+                                       "the picture is %2 x %3 pixels before --fit)")
+                            .arg(QString::fromStdString(MegabytesText(TBitmapBudget::Peak())))
+                            .arg(FOptions.Size.width() * FOptions.Scale)
+                            .arg(FOptions.Size.height() * FOptions.Scale);
     } catch (const std::exception& Error) {
         TInterruption::Finished();
         return Prefix + QString::fromUtf8(Error.what());
@@ -166,6 +176,8 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     // threads unless the painting thread is one of its own, and the handing
     // over and waiting cost more than the work it shared (100 previews on two
     // jobs took a sixth longer).
+    // Designs drawn at once share one budget of bitmap memory.
+    TBitmapBudget::SetLimit(Threads > 1 ? MaxSharedBitmapBytes : 0);
     QThreadPool& Pool = *QThreadPool::globalInstance();
     if (Pool.maxThreadCount() < int(Threads))
         Pool.setMaxThreadCount(int(Threads));

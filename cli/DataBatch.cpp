@@ -7,20 +7,24 @@
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
+#include "cli/TableSnapshot.h"
 #include "cli/TerminalProgress.h"
 #include "document/DesignLabel.h"
+#include "platform/pictures/PixelBudget.h"
 #include "platform/text/QtFont.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <map>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int RowFailure = 1;
-constexpr int StrictFailure = 2;
+constexpr int UsageFailure = 2;
 constexpr int Interrupted = 130;
 
 struct TDataRun {
@@ -36,6 +40,11 @@ struct TDataRun {
         return (Row - 1) % Options.ShardCount == Options.ShardIndex - 1;
     }
 
+    QString Pattern() const {
+        return Options.NamePattern.isEmpty() ? QStringLiteral("{design}-{row}")
+                                             : Options.NamePattern;
+    }
+
     QString RowName(int64_t Row) const {
         return QStringLiteral("%1 row %2").arg(Options.Data).arg(Row);
     }
@@ -44,8 +53,7 @@ struct TDataRun {
     QString OutputFor(const TDataRow& Row, const std::function<void(const QString&)>& Note) const {
         if (Row.Problem)
             throw ERowError(Row.Problem->toStdString());
-        const QString Pattern =
-            Options.NamePattern.isEmpty() ? QStringLiteral("{design}-{row}") : Options.NamePattern;
+        const QString Pattern = this->Pattern();
         const QString Base =
             QFileInfo(DesignFile.isEmpty() ? QStringLiteral("tessavane") : DesignFile)
                 .completeBaseName();
@@ -74,6 +82,27 @@ struct TDataRun {
     }
 };
 
+// Whether Folder holds a symbolic link, which could lead two names to one file.
+bool HoldsLinks(const QString& Folder) {
+    DIR* Entries = ::opendir(QFile::encodeName(Folder).constData());
+    if (Entries == nullptr)
+        return false;
+    bool Found = false;
+    while (const dirent* Entry = ::readdir(Entries)) {
+        struct stat Status {};
+        Found = Entry->d_type == DT_LNK ||
+                (Entry->d_type == DT_UNKNOWN &&
+                 ::lstat(QFile::encodeName(QDir(Folder).filePath(QFile::decodeName(Entry->d_name)))
+                             .constData(),
+                         &Status) == 0 &&
+                 S_ISLNK(Status.st_mode));
+        if (Found)
+            break;
+    }
+    ::closedir(Entries);
+    return Found;
+}
+
 } // namespace
 
 int RunDataBatch(const TRenderOptions& Options, const std::function<void(const QString&)>& Report) {
@@ -85,6 +114,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
     };
 
     TOutputClaims Claims;
+    int64_t LastRow = 0;
     QStringList Warnings;
     try {
         if (!Run.DesignFile.isEmpty()) {
@@ -98,10 +128,14 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         Claims.AddInput(Options.Data);
         Run.Format = *TDataTable::FormatOf(Options.Data, Options.DataFormat);
 
-        // Pass 1: how many rows, for the width of {row}.
+        // The table is read once; every pass after reads this copy.
+        const TTableSnapshot Snapshot(Options.Data, Options.OutputDir);
+        const auto Open = [&] { return TDataTable(Options.Data, Run.Format, Snapshot.Handle()); };
+
+        // How many rows, for the width of {row}.
         int64_t Rows = 0;
         {
-            TDataTable Table(Options.Data, Run.Format);
+            TDataTable Table = Open();
             TDataRow Row;
             while (Table.Next(Row))
                 ++Rows;
@@ -116,65 +150,88 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             Report(Warning);
         if (Options.Strict && !Warnings.isEmpty()) {
             Report(StrictStop(Warnings.size()));
-            return StrictFailure;
+            return UsageFailure;
         }
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
-
-        // Pass 2: every output is named and claimed before anything is written.
-        std::map<int64_t, QString> Refused;
-        {
-            TDataTable Table(Options.Data, Run.Format);
-            TDataRow Row;
-            while (Table.Next(Row)) {
-                if (!Run.InShard(Row.Number))
-                    continue;
-                try {
-                    const QString Output = Run.OutputFor(Row, Report);
-                    if (auto Refusal = Claims.Claim(Output, Run.RowName(Row.Number)))
-                        Refused.emplace(Row.Number, *Refusal);
-                } catch (const ERowError& Error) {
-                    Refused.emplace(Row.Number, QString::fromUtf8(Error.what()));
-                }
+        // A CSV table's columns are known: a name that takes one it lacks is
+        // one usage error, not one on every row.
+        const QStringList Columns = Run.Format == dfCsv ? Open().Columns() : QStringList();
+        if (Run.Format == dfCsv) {
+            try {
+                FillPlaceholders(Run.Pattern(), [&](const QString& Key) -> std::optional<QString> {
+                    if (Key == QLatin1String("row") || Key == QLatin1String("design") ||
+                        Columns.contains(Key))
+                        return QString();
+                    return std::nullopt;
+                });
+            } catch (const ERowError& Error) {
+                Report(QStringLiteral("--name: %1 in %2")
+                           .arg(QString::fromUtf8(Error.what()), Options.Data));
+                return UsageFailure;
             }
         }
-
-        // Pass 3: the rows in slices, each slice on every core.
+        // Names of {row} and the design's name alone differ row by row: no
+        // claims need keeping for them, which a table of millions of rows
+        // would otherwise fill memory with, unless a link in the folder could
+        // lead two of them to one file.
+        bool ByRow = false, Others = false;
+        FillPlaceholders(Run.Pattern(), [&](const QString& Key) -> std::optional<QString> {
+            ByRow |= Key == QLatin1String("row");
+            Others |= Key != QLatin1String("row") && (Key != QLatin1String("design") ||
+                                                      Run.Format != dfCsv || Columns.contains(Key));
+            return QString();
+        });
+        const bool Distinct = ByRow && !Others && !HoldsLinks(Options.OutputDir);
         int64_t InShard = 0;
         for (int64_t Number = 1; Number <= Rows; ++Number)
             InShard += Run.InShard(Number);
+
+        // Every row's output is claimed in row order, in every shard, and a
+        // row's picture is drawn only after its claim, so that a row whose
+        // picture would overwrite an earlier row's or an input is refused
+        // as one run refuses it, however the table is split. The rows go to
+        // the runner in slices, each slice on every core.
         TInterruption::Install(size_t(InShard));
         const TBatchRunner Runner(Options);
         const int Jobs = Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores();
         const size_t Slice = size_t(64) * size_t(Jobs);
+        const std::function<void(const QString&)> Silent = [](const QString&) {};
+        const TOutputClaims::TNamer Namer = [&Run](int64_t Row) { return Run.RowName(Row); };
         size_t Done = 0;
         TTerminalProgress Shown(InShard, !Options.Quiet);
-        TDataTable Table(Options.Data, Run.Format);
+        TDataTable Table = Open();
         TDataRow Row;
         bool More = true;
         while (More && !TInterruption::Stopping()) {
             std::vector<TBatchItem> Items;
             while (Items.size() < Slice && (More = Table.Next(Row))) {
-                if (!Run.InShard(Row.Number))
-                    continue;
+                LastRow = Row.Number;
+                if (Options.FirstRows > 0 && Row.Number > Options.FirstRows) {
+                    More = false;
+                    break;
+                }
+                const bool Ours = Run.InShard(Row.Number);
                 TBatchItem Item;
                 Item.Design = Run.DesignFile;
                 Item.Name = Run.RowName(Row.Number);
-                if (const auto Refusal = Refused.find(Row.Number); Refusal != Refused.end()) {
-                    Item.Refusal = Refusal->second;
-                    Item.Output = QStringLiteral("-");
-                } else {
-                    Item.Output = Run.OutputFor(Row, [](const QString&) {});
-                    try {
+                try {
+                    Item.Output = Run.OutputFor(Row, Ours ? Report : Silent);
+                    Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer, Distinct);
+                    if (Ours && !Item.Refusal) {
                         QStringList Notes;
-                        Item.Loaded = DesignForRow(Run.Design, Row, &Notes);
+                        Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys, &Notes);
                         for (const QString& Note : Notes)
                             Report(Item.Name + QStringLiteral(": ") + Note);
                         if (Options.Strict && !Notes.isEmpty())
                             Item.Refusal = QStringLiteral("--strict: a value out of its range");
-                    } catch (const ERowError& Error) {
-                        Item.Refusal = QString::fromUtf8(Error.what());
                     }
+                } catch (const ERowError& Error) {
+                    Item.Refusal = QString::fromUtf8(Error.what());
                 }
+                if (!Ours)
+                    continue;
+                if (Item.Refusal)
+                    Item.Output = QStringLiteral("-");
                 Items.push_back(std::move(Item));
             }
             size_t Known = Done;
@@ -198,6 +255,12 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         }
     } catch (const EDataError& Error) {
         Fail(QString::fromUtf8(Error.what()));
+    } catch (const std::bad_alloc&) {
+        Fail(QStringLiteral("%1: out of memory after row %2 of the table (the names of its rows "
+                            "take %3)")
+                 .arg(Options.Data)
+                 .arg(LastRow)
+                 .arg(QString::fromStdString(MegabytesText(Claims.Bytes()))));
     } catch (const std::exception& Error) {
         Fail((Run.DesignFile.isEmpty() ? QString() : Run.DesignFile + QStringLiteral(": ")) +
              QString::fromUtf8(Error.what()));

@@ -2,11 +2,12 @@
 // design batch's runner (every core, in row order, stopped cleanly by a
 // signal) with the design's texts filled from the row.
 //
-// The table is read three times, a row at a time: to count its rows (the
-// width of "{row}"), to name every output and refuse, before anything is
-// written, a row whose picture would overwrite another row's or an input,
-// and to render. Rows go to the runner in slices, so a table of any length
-// costs the memory of a slice and of the outputs' names.
+// The table is read once, into a private copy (TTableSnapshot); the copy is
+// read twice, a row at a time: to count its rows (the width of "{row}"), and
+// to name every row's output (in every shard), refuse a row whose picture
+// would overwrite an earlier row's or an input, and render. Rows go to the
+// runner in slices, so a table of any length costs the memory of a slice and
+// a few bytes a row for the claims.
 #pragma once
 
 #include "cli/RenderOptions.h"

@@ -1,51 +1,24 @@
 #include "cli/DataTable.h"
 
+#include "cli/JsonRow.h"
+
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QLocale>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 ReadChunk = 1 << 16;
 
-QString FieldText(const QJsonValue& Value) {
-    switch (Value.type()) {
-    case QJsonValue::String:
-        return Value.toString();
-    case QJsonValue::Bool:
-        return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QJsonValue::Double: {
-        // Whole numbers as integers while they are exact ones; the rest as
-        // the shortest text that reads back.
-        const double Number = Value.toDouble();
-        if (std::abs(Number) < 9007199254740992.0 && Number == std::trunc(Number))
-            return QString::number(qint64(Number));
-        return QString::number(Number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(Value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(Value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return QString();
-    }
-}
-
-QHash<QString, QString> FieldsOf(const QJsonObject& Object) {
-    QHash<QString, QString> Fields;
-    for (auto It = Object.begin(); It != Object.end(); ++It)
-        Fields.insert(It.key(), FieldText(It.value()));
-    return Fields;
-}
-
 QString TooLongProblem() {
     return QStringLiteral("a field is longer than %1 MB").arg(TDataTable::MaxFieldBytes >> 20);
+}
+
+QString RowTooLongProblem() {
+    return QStringLiteral("the row is longer than %1 MB").arg(TDataTable::MaxRowBytes >> 20);
 }
 
 } // namespace
@@ -61,48 +34,50 @@ std::optional<TDataFormat> TDataTable::FormatOf(const QString& FileName, const Q
     return std::nullopt;
 }
 
-TDataTable::TDataTable(const QString& FileName, TDataFormat Format)
+TDataTable::TDataTable(const QString& FileName, TDataFormat Format, int Handle)
     : FFileName(FileName), FFormat(Format), FFile(FileName) {
-    const QFileInfo Info(FileName);
-    if (!Info.exists())
-        throw EDataError((FileName + QStringLiteral(": no such file")).toStdString());
-    if (!Info.isFile())
-        throw EDataError((FileName + QStringLiteral(": not a regular file")).toStdString());
-    if (!FFile.open(QIODevice::ReadOnly))
-        throw EDataError((FileName + QStringLiteral(": ") + FFile.errorString()).toStdString());
+    if (Handle >= 0) {
+        // A descriptor of its own, read from the start; the file closes it.
+        const int Own = ::dup(Handle);
+        if (Own < 0 || ::lseek(Own, 0, SEEK_SET) != 0 ||
+            !FFile.open(Own, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            const QString Reason = QString::fromLocal8Bit(std::strerror(errno));
+            if (Own >= 0 && !FFile.isOpen())
+                ::close(Own);
+            throw EDataError((FileName + QStringLiteral(": ") + Reason).toStdString());
+        }
+    } else {
+        const QFileInfo Info(FileName);
+        if (!Info.exists())
+            throw EDataError((FileName + QStringLiteral(": no such file")).toStdString());
+        if (!Info.isFile())
+            throw EDataError((FileName + QStringLiteral(": not a regular file")).toStdString());
+        if (!FFile.open(QIODevice::ReadOnly))
+            throw EDataError((FileName + QStringLiteral(": ") + FFile.errorString()).toStdString());
+    }
     if (Format == dfJson) {
-        if (FFile.size() > MaxJsonArrayBytes)
-            throw EDataError((FileName + QStringLiteral(": a JSON array is read whole and is at "
-                                                        "most %1 MB; write larger tables as JSON "
-                                                        "Lines (one object a line)")
-                                             .arg(MaxJsonArrayBytes >> 20))
-                                 .toStdString());
-        QJsonParseError Error;
-        const QJsonDocument Document = QJsonDocument::fromJson(FFile.readAll(), &Error);
-        if (Document.isNull())
-            throw EDataError((FileName + QStringLiteral(": not JSON (%1 at byte %2)")
-                                             .arg(Error.errorString())
-                                             .arg(Error.offset))
-                                 .toStdString());
-        if (!Document.isArray())
+        if (FFile.peek(3) == QByteArray("\xEF\xBB\xBF"))
+            FFile.read(3);
+        if (SkipSpace() != '[')
             throw EDataError(
                 (FileName + QStringLiteral(": the JSON is not an array of objects")).toStdString());
-        for (const QJsonValue& Value : Document.array()) {
-            FObjects.push_back(Value.isObject() ? FieldsOf(Value.toObject())
-                                                : QHash<QString, QString>{{QString(), QString()}});
-            if (FColumns.isEmpty() && Value.isObject())
-                FColumns = Value.toObject().keys();
-        }
         return;
     }
     if (Format == dfCsv) {
         // A byte-order mark is no part of the first column's name.
         if (FFile.peek(3) == QByteArray("\xEF\xBB\xBF"))
             FFile.read(3);
-        bool TooLong = false;
-        if (!NextRecord(FColumns, TooLong))
+        qsizetype Count = 0;
+        std::optional<QString> Problem;
+        if (!NextRecord(FColumns, Count, Problem))
             throw EDataError((FileName + QStringLiteral(": no header row")).toStdString());
-        if (TooLong)
+        if (Count > MaxColumns)
+            throw EDataError((FileName + QStringLiteral(": the header has %1 columns; a table has "
+                                                        "at most %2")
+                                             .arg(Count)
+                                             .arg(MaxColumns))
+                                 .toStdString());
+        if (Problem)
             throw EDataError(
                 (FileName + QStringLiteral(": the header row is too long")).toStdString());
     }
@@ -120,11 +95,29 @@ int TDataTable::ReadByte() {
     return uint8_t(FBuffer[FAt++]);
 }
 
-bool TDataTable::NextRecord(QStringList& Fields, bool& TooLong) {
+bool TDataTable::NextRecord(QStringList& Fields, qsizetype& Count,
+                            std::optional<QString>& Problem) {
     Fields.clear();
-    TooLong = false;
+    Count = 0;
+    Problem.reset();
+    bool TooLong = false;
+    qsizetype RowBytes = 0;
     QByteArray Field;
     bool Quoted = false, Started = false, Any = false;
+    // A field ends: it is kept while the row is within its limits, and
+    // counted whatever its length, so that a row of millions of commas costs
+    // no more than one of a few.
+    const auto EndField = [&] {
+        ++Count;
+        RowBytes += Field.size();
+        if (TooLong)
+            Problem = TooLongProblem();
+        else if (RowBytes > MaxRowBytes)
+            Problem = RowTooLongProblem();
+        if (!Problem && Count <= MaxColumns)
+            Fields << QString::fromUtf8(Field);
+        Field.clear();
+    };
     const auto Keep = [&](char Byte) {
         if (Field.size() >= MaxFieldBytes)
             TooLong = true;
@@ -165,7 +158,7 @@ bool TDataTable::NextRecord(QStringList& Fields, bool& TooLong) {
                                      .toStdString());
             if (!Any)
                 return false;
-            Fields << QString::fromUtf8(Field);
+            EndField();
             return true;
         }
         Any = true;
@@ -191,8 +184,7 @@ bool TDataTable::NextRecord(QStringList& Fields, bool& TooLong) {
             continue;
         }
         if (Byte == ',') {
-            Fields << QString::fromUtf8(Field);
-            Field.clear();
+            EndField();
             Started = false;
             continue;
         }
@@ -203,11 +195,11 @@ bool TDataTable::NextRecord(QStringList& Fields, bool& TooLong) {
                     --FAt;
             }
             // A blank line is no record.
-            if (Fields.isEmpty() && Field.isEmpty() && !Started) {
+            if (Count == 0 && Field.isEmpty() && !Started) {
                 Any = false;
                 continue;
             }
-            Fields << QString::fromUtf8(Field);
+            EndField();
             return true;
         }
         Started = true;
@@ -226,66 +218,120 @@ bool TDataTable::NextLine(QByteArray& Line, bool& TooLong) {
         Any = true;
         if (Byte == '\n')
             return true;
-        if (Line.size() >= MaxFieldBytes)
+        if (Line.size() >= MaxRowBytes)
             TooLong = true;
         else
             Line.append(char(Byte));
     }
 }
 
+int TDataTable::SkipSpace() {
+    int Byte = ReadByte();
+    while (Byte == ' ' || Byte == '\t' || Byte == '\n' || Byte == '\r')
+        Byte = ReadByte();
+    return Byte;
+}
+
+void TDataTable::Broken(const QString& Reason) const {
+    throw EDataError(
+        (FFileName + QStringLiteral(": not a JSON array (%1)").arg(Reason)).toStdString());
+}
+
+bool TDataTable::NextElement(QByteArray& Element, bool& TooLong) {
+    Element.clear();
+    TooLong = false;
+    if (FEnded)
+        return false;
+    int Byte = SkipSpace();
+    if (Byte == ']') {
+        if (FAfterElement || FNumber == 0) {
+            FEnded = true;
+            if (SkipSpace() >= 0)
+                Broken(QStringLiteral("text after its end"));
+            return false;
+        }
+    } else if (FAfterElement) {
+        if (Byte != ',')
+            Broken(Byte < 0 ? QStringLiteral("not closed at the end of the file")
+                            : QStringLiteral("no comma after element %1").arg(FNumber));
+        Byte = SkipSpace();
+        if (Byte == ']')
+            Broken(QStringLiteral("a comma before its end"));
+    }
+    if (Byte < 0)
+        Broken(QStringLiteral("not closed at the end of the file"));
+    FAfterElement = true;
+    // One value, found by its brackets and strings alone; its parser judges
+    // the rest. A scalar ends before a comma, bracket or space.
+    const bool Scalar = Byte != '{' && Byte != '[' && Byte != '"';
+    int Depth = 0;
+    bool InString = false, Escaped = false;
+    for (;; Byte = ReadByte()) {
+        if (Byte < 0)
+            Broken(QStringLiteral("not closed at the end of the file"));
+        if (Scalar &&
+            (Byte == ',' || Byte == ']' || Byte == '}' || Byte == ' ' || Byte == '\t' ||
+             Byte == '\n' || Byte == '\r') &&
+            !Element.isEmpty()) {
+            --FAt; // put it back: it came from the buffer
+            return true;
+        }
+        if (Element.size() < MaxRowBytes)
+            Element.append(char(Byte));
+        else
+            TooLong = true;
+        if (InString) {
+            if (Escaped)
+                Escaped = false;
+            else if (Byte == '\\')
+                Escaped = true;
+            else if (Byte == '"')
+                InString = false;
+        } else if (Byte == '"') {
+            InString = true;
+        } else if (Byte == '{' || Byte == '[') {
+            ++Depth;
+        } else if (Byte == '}' || Byte == ']') {
+            --Depth;
+        }
+        if (!Scalar && !InString && Depth <= 0)
+            return true;
+    }
+}
+
 bool TDataTable::Next(TDataRow& Row) {
     Row = TDataRow{};
-    if (FFormat == dfJson) {
-        if (FNextObject >= FObjects.size())
-            return false;
-        Row.Number = ++FNumber;
-        Row.Fields = std::move(FObjects[FNextObject++]);
-        if (Row.Fields.contains(QString()) && Row.Fields.size() == 1) {
-            Row.Fields.clear();
-            Row.Problem = QStringLiteral("not a JSON object");
-        }
-        return true;
-    }
-    if (FFormat == dfJsonLines) {
-        QByteArray Line;
+    if (FFormat == dfJson || FFormat == dfJsonLines) {
+        QByteArray Bytes;
         bool TooLong = false;
-        do {
-            if (!NextLine(Line, TooLong))
+        if (FFormat == dfJson) {
+            if (!NextElement(Bytes, TooLong))
                 return false;
-        } while (!TooLong && Line.trimmed().isEmpty());
+        } else {
+            do {
+                if (!NextLine(Bytes, TooLong))
+                    return false;
+            } while (!TooLong && Bytes.trimmed().isEmpty());
+        }
         Row.Number = ++FNumber;
-        if (TooLong) {
-            Row.Problem = TooLongProblem();
-            return true;
-        }
-        QJsonParseError Error;
-        const QJsonDocument Document = QJsonDocument::fromJson(Line, &Error);
-        if (!Document.isObject()) {
+        if (TooLong)
+            Row.Problem = RowTooLongProblem();
+        else
             Row.Problem =
-                QStringLiteral("not a JSON object%1")
-                    .arg(Document.isNull() ? QStringLiteral(" (%1)").arg(Error.errorString())
-                                           : QString());
-            return true;
-        }
-        Row.Fields = FieldsOf(Document.object());
-        if (FColumns.isEmpty())
-            FColumns = Document.object().keys();
+                ReadJsonRow(std::string_view(Bytes.constData(), size_t(Bytes.size())), MaxColumns,
+                            Row.Fields, FColumns.isEmpty() ? &FColumns : nullptr);
         return true;
     }
     QStringList Fields;
-    bool TooLong = false;
-    if (!NextRecord(Fields, TooLong))
+    qsizetype Count = 0;
+    if (!NextRecord(Fields, Count, Row.Problem))
         return false;
     Row.Number = ++FNumber;
-    if (TooLong) {
-        Row.Problem = TooLongProblem();
-    } else if (Fields.size() != FColumns.size()) {
-        Row.Problem = QStringLiteral("%1 fields, but the header has %2")
-                          .arg(Fields.size())
-                          .arg(FColumns.size());
-    } else {
+    if (!Row.Problem && Count != FColumns.size())
+        Row.Problem =
+            QStringLiteral("%1 fields, but the header has %2").arg(Count).arg(FColumns.size());
+    if (!Row.Problem)
         for (qsizetype I = 0; I < Fields.size(); ++I)
             Row.Fields.insert(FColumns[I], Fields[I]);
-    }
     return true;
 }

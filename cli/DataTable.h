@@ -1,8 +1,9 @@
 // TDataTable: the rows of a table of data, read one at a time so that a table
 // of any length costs the memory of one row: CSV (RFC 4180: a header row,
 // fields in double quotes holding commas, quotes as "" and line breaks; UTF-8
-// with or without a byte-order mark), a JSON array of objects, or JSON Lines
-// (one object a line).
+// with or without a byte-order mark), a JSON array of objects (split into its
+// elements as it is read, never parsed whole), or JSON Lines (one object a
+// line).
 #pragma once
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 enum TDataFormat : uint8_t { dfCsv, dfJson, dfJsonLines };
 
@@ -28,8 +28,8 @@ struct TDataRow {
     int64_t Number = 0; // 1 for the first row of data
     QHash<QString, QString> Fields;
     // Why the row cannot be used (a ragged CSV row, a field too long, a JSON
-    // line that is no object), without the row's number; its fields are then
-    // empty.
+    // element that is no object), without the row's number; its fields are
+    // then empty.
     std::optional<QString> Problem;
 };
 
@@ -38,16 +38,19 @@ public:
     // A field longer than this is refused with its row: tables hold names and
     // numbers, not documents.
     static constexpr qsizetype MaxFieldBytes = 10 << 20;
-    // A JSON array is read whole, so it is held to this size; JSON Lines and
-    // CSV have no limit.
-    static constexpr qint64 MaxJsonArrayBytes = 64 << 20;
+    // And a row longer than this, all its fields together.
+    static constexpr qsizetype MaxRowBytes = 20 << 20;
+    // A header of more columns is refused, and a row of more fields.
+    static constexpr qsizetype MaxColumns = 4096;
 
     // The format named ("csv", "json", "jsonl"), or else the file's extension
     // (.csv; .json; .jsonl or .ndjson); nothing when neither says.
     static std::optional<TDataFormat> FormatOf(const QString& FileName, const QString& Named = {});
 
-    // Opens the table and reads a CSV file's header; raises EDataError.
-    TDataTable(const QString& FileName, TDataFormat Format);
+    // Opens the table and reads a CSV file's header; raises EDataError. With
+    // a Handle, reads that open file from its start instead (a snapshot's),
+    // FileName naming it in messages.
+    TDataTable(const QString& FileName, TDataFormat Format, int Handle = -1);
     ~TDataTable();
 
     // The columns: the CSV header, or the keys of a JSON table as first seen.
@@ -57,10 +60,16 @@ public:
     bool Next(TDataRow& Row);
 
 private:
-    // One CSV record's fields, or false at the end of the file.
-    bool NextRecord(QStringList& Fields, bool& TooLong);
+    // One CSV record's fields (at most MaxColumns of them, Count saying how
+    // many it has), or false at the end of the file; Problem says why the
+    // record cannot be used, when it cannot.
+    bool NextRecord(QStringList& Fields, qsizetype& Count, std::optional<QString>& Problem);
     bool NextLine(QByteArray& Line, bool& TooLong);
+    // The next element of a JSON array, or false after its last.
+    bool NextElement(QByteArray& Element, bool& TooLong);
+    int SkipSpace();
     int ReadByte();
+    [[noreturn]] void Broken(const QString& Reason) const;
 
     QString FFileName;
     TDataFormat FFormat;
@@ -70,7 +79,7 @@ private:
     // The read buffer.
     QByteArray FBuffer;
     qsizetype FAt = 0;
-    // A JSON array, parsed whole.
-    std::vector<QHash<QString, QString>> FObjects;
-    size_t FNextObject = 0;
+    // A JSON array: past an element, past its end.
+    bool FAfterElement = false;
+    bool FEnded = false;
 };

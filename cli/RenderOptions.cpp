@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include "cli/DataTable.h"
+#include "cli/RowDesign.h"
 #include "cli/SchedulerShard.h"
 #include "document/TextLines.h"
 
@@ -182,6 +183,10 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("pattern")},
         {QStringLiteral("first"), QStringLiteral("With --data: only the table's first <n> rows."),
          QStringLiteral("n")},
+        {QStringLiteral("row-keys"),
+         QStringLiteral("With --data: the only design keys a row may set (TextColor,Size,...), "
+                        "or none; a column of another key is a plain column."),
+         QStringLiteral("list")},
         {QStringLiteral("progress"),
          QStringLiteral("With --data: write \"progress DONE TOTAL\" on standard output as each "
                         "row is done.")},
@@ -329,8 +334,28 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
     Options.Data = Parser.value(QStringLiteral("data"));
     Options.DataFormat = Parser.value(QStringLiteral("data-format")).toLower();
     Options.NamePattern = Parser.value(QStringLiteral("name"));
+    try { // a pattern's braces are checked once, not on every row
+        FillPlaceholders(Options.NamePattern, [](const QString& Name) {
+            return Name.isEmpty() ? std::nullopt : std::optional<QString>(Name);
+        });
+    } catch (const ERowError& Error) {
+        Usage(QStringLiteral("--name: ") + QString::fromUtf8(Error.what()));
+    }
     Options.FirstRows = Number(Parser, QStringLiteral("first"), 1, 1000000000).value_or(0);
     Options.Progress = Parser.isSet(QStringLiteral("progress"));
+    if (Parser.isSet(QStringLiteral("row-keys"))) {
+        if (!Parser.isSet(QStringLiteral("data")))
+            Usage(QStringLiteral("--row-keys goes with --data"));
+        const QString Keys = Parser.value(QStringLiteral("row-keys")).trimmed().toLower();
+        Options.RowKeys.emplace();
+        if (Keys != QLatin1String("none"))
+            for (const QString& Key : Keys.split(u',', Qt::SkipEmptyParts)) {
+                if (!IsDesignKey(Key.trimmed()))
+                    Usage(QStringLiteral("--row-keys: '%1' is not a design key a row may set")
+                              .arg(Key.trimmed()));
+                Options.RowKeys->append(Key.trimmed());
+            }
+    }
     if (Parser.isSet(QStringLiteral("stroke")))
         Options.Styles.Stroke = ParseStrokeOverride(Parser.value(QStringLiteral("stroke")));
     if (Parser.isSet(QStringLiteral("glow")))
@@ -344,7 +369,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
             QRegularExpression(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$")).match(Text);
         const int Index = Match.captured(1).toInt(), Count = Match.captured(2).toInt();
         if (!Match.hasMatch() || Count < 1 || Index < 1 || Index > Count)
-            Usage(QStringLiteral("--shard: expected K/N with 1 <= K <= N, such as 2/4, not '%1'")
+            Usage(QStringLiteral("--shard: expected K/N with 1 <= K <= N <= 999999, such as 2/4, "
+                                 "not '%1'")
                       .arg(Text));
         Options.ShardIndex = Index;
         Options.ShardCount = Count;

@@ -57,6 +57,8 @@ struct TRenderOptions {
     QString Data;
     QString DataFormat;  // csv, json or jsonl; empty: the file's extension
     QString NamePattern; // the pictures' names; empty: "{design}-{row}"
+    // The design keys a row may set, in lower case; none given: every key.
+    std::optional<QStringList> RowKeys;
     // Only the table's first rows (0: all of them).
     int64_t FirstRows = 0;
     // Say "progress DONE TOTAL" on standard output after each row.

@@ -72,7 +72,8 @@ QStringList CheckColumns(const QStringList& Columns, const QString& Uses) {
     return Notes;
 }
 
-TDesign DesignForRow(const TDesign& Base, const TDataRow& Row, QStringList* Notes) {
+TDesign DesignForRow(const TDesign& Base, const TDataRow& Row,
+                     const std::optional<QStringList>& Allowed, QStringList* Notes) {
     if (Row.Problem)
         throw ERowError(Row.Problem->toStdString());
     TDesign Design = Base;
@@ -94,8 +95,10 @@ TDesign DesignForRow(const TDesign& Base, const TDataRow& Row, QStringList* Note
     // key's type fails the row, never becomes black or the default.
     for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend(); ++It) {
         // An empty cell leaves the key as the design has it.
+        // Under --row-keys, a column of another key is a plain one.
         const TDesignKey* Key = KeyOfColumn(It.key());
-        if (Key == nullptr || It.value().trimmed().isEmpty())
+        if (Key == nullptr || It.value().trimmed().isEmpty() ||
+            (Allowed && !Allowed->contains(It.key().toLower())))
             continue;
         const TValueReading Reading =
             ReadKeyValue(*Key, It.value().trimmed().toStdU16String(), Design);

@@ -36,9 +36,13 @@ bool IsDesignKey(const QString& Column);
 // likely a key misspelt.
 QStringList CheckColumns(const QStringList& Columns, const QString& Uses);
 
-// A value that is not of its key's type raises ERowError; one out of its
-// range is limited, and said in Notes.
-TDesign DesignForRow(const TDesign& Base, const TDataRow& Row, QStringList* Notes = nullptr);
+// The design Base with the row's values; only the keys in Allowed (lower
+// case) are set when it is given, other columns being plain ones. A value
+// that is not of its key's type raises ERowError; one out of its range is
+// limited, and said in Notes.
+TDesign DesignForRow(const TDesign& Base, const TDataRow& Row,
+                     const std::optional<QStringList>& Allowed = std::nullopt,
+                     QStringList* Notes = nullptr);
 
 // A file name that stays in its folder: path separators and control
 // characters become "_", as does a leading dot. Changed tells whether it did.

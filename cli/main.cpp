@@ -7,11 +7,13 @@
 #include "cli/KeyReference.h"
 #include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
+#include "cli/ShownSafely.h"
 #include "cli/TerminalProgress.h"
 #include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
 #include "platform/files/IniFile.h"
+#include "platform/files/StagedWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <malloc.h>
 
@@ -30,9 +33,10 @@ constexpr int UsageFailure = 2;
 constexpr int RenderFailure = 1;
 constexpr int Interrupted = 130;
 
+// Every message goes out here, data in it escaped.
 void Complain(const QString& Message) {
     TTerminalProgress::BeforeMessage();
-    std::fprintf(stderr, "tessavane-render: %s\n", Message.toLocal8Bit().constData());
+    std::fprintf(stderr, "tessavane-render: %s\n", ShownSafely(Message).toLocal8Bit().constData());
 }
 
 // Without a display, Qt's offscreen platform draws all the same.
@@ -197,6 +201,7 @@ int main(int argc, char* argv[]) {
     // First of all, so that a signal at any moment ends the run as it would
     // during a render: nothing written, the interruption said.
     TInterruption::Install(1);
+    const time_t Started = std::time(nullptr);
     KeepFreedMemory();
     ChoosePlatform();
     qInstallMessageHandler(QuietQtNotes);
@@ -236,6 +241,16 @@ int main(int argc, char* argv[]) {
     }
     if (!Options.PrintDesign.isEmpty())
         return EndRun(PrintDesign(Options));
+
+    // What killed runs left in the folder is removed, and said.
+    if (!Options.OutputDir.isEmpty())
+        if (const int Removed = RemoveStaleTemporaries(
+                QFile::encodeName(QDir(Options.OutputDir).absolutePath()).toStdString(), Started);
+            Removed > 0)
+            Complain(QStringLiteral("removed %1 temporary %2 that stopped runs left in %3")
+                         .arg(Removed)
+                         .arg(Removed == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                         .arg(Options.OutputDir));
 
     if (!Options.Data.isEmpty()) {
         // The table is read more than once: standard input is kept in a file.
@@ -285,9 +300,11 @@ int main(int argc, char* argv[]) {
         return EndRun(UsageFailure);
     if (!MakeOutputFolder(Options))
         return EndRun(RenderFailure);
-    for (TBatchItem& Item : Items)
-        if (Item.Output != QLatin1String("-"))
-            Item.Refusal = Claims.Claim(Item.Output, Item.Design);
+    for (size_t I = 0; I < Items.size(); ++I)
+        if (Items[I].Output != QLatin1String("-"))
+            Items[I].Refusal = Claims.Claim(Items[I].Output, int64_t(I), [&Items](int64_t Earlier) {
+                return Items[size_t(Earlier)].Design;
+            });
 
     TInterruption::Install(Items.size());
 

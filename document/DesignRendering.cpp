@@ -3,6 +3,7 @@
 #include "controls/EffectLabel.h"
 #include "document/DesignLabel.h"
 #include "document/PanelSurface.h"
+#include "engine/EngineErrors.h"
 #include "engine/Random.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -186,6 +187,8 @@ void DrawForExport(const TDesign& Design, const TPicture* Picture, const TRender
     const int32_t Scale = ScaleOf(Settings);
     const int32_t Margin = std::max(*Settings.FitMargin, 0) * Scale;
     const TSize Box = TextBox(Design, Settings.Quality, Scale);
+    if (Box.cx >= TextTooWide || Box.cy >= TextTooWide)
+        throw ETextTooLarge();
     const int32_t Pad = 8 + 2 * Scale * Scale + std::min(Design.Spray * Scale, 255);
     CheckPixelBudget(std::max(Box.cx, 1) + 2 * int64_t(Pad), std::max(Box.cy, 1) + 2 * int64_t(Pad),
                      "The picture fitted to the text");

@@ -71,9 +71,14 @@ void TTextMask::MeasureRotated(const UnicodeString& Text, TPoint& Origin, TSize&
     const double Angle = EscapementAngle(Canvas->Font().LogFont());
 
     const bool Plain = IsPlainLine(Text, FLayout);
-    Size = ScaleDownExtent(Plain ? TextExtentOf(Font, Text)
-                                 : TextBlockExtentOf(Font, Text, FLayout, MaxWorkPixels),
-                           FScale);
+    const TSize Extent =
+        Plain ? TextExtentOf(Font, Text) : TextBlockExtentOf(Font, Text, FLayout, MaxWorkPixels);
+    // Too large to measure stays that, not a size a message would show.
+    if (Extent.cx >= TextTooWide || Extent.cy >= TextTooWide) {
+        Size = TSize{TextTooWide, TextTooWide};
+        return;
+    }
+    Size = ScaleDownExtent(Extent, FScale);
     if (Canvas->Font().Style().Contains(fsItalic))
         Size.cx = WidenItalic(Size.cx, Plain ? Text.size() : LongestLineLength(Text));
     if (Angle != 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
+#include "platform/pictures/BitmapBudget.h"
 #include "platform/pictures/PixelBudget.h"
 
 #include <QImage>
@@ -72,6 +73,7 @@ struct TMappedPixels {
 void ReleaseMapped(void* Info) {
     auto* Mapped = static_cast<TMappedPixels*>(Info);
     munmap(Mapped->Base, Mapped->Length);
+    TBitmapBudget::Release(int64_t(Mapped->Length));
     delete Mapped;
 }
 
@@ -81,10 +83,14 @@ QImage ZeroedImage(int32_t Width, int32_t Height, TPixelFormat Format) {
     const QImage::Format QtFormat = ToQImageFormat(Format);
     if (Bytes >= LargeBytes) {
         const size_t Length = Bytes + HugePage;
+        // A batch's jobs share one budget of large bitmaps; this may wait for room.
+        TBitmapBudget::Reserve(int64_t(Length));
         void* Base =
             mmap(nullptr, Length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (Base == MAP_FAILED)
+        if (Base == MAP_FAILED) {
+            TBitmapBudget::Release(int64_t(Length));
             return QImage();
+        }
         const auto Address = reinterpret_cast<uintptr_t>(Base);
         auto* Pixels = reinterpret_cast<uchar*>((Address + HugePage - 1) & ~(HugePage - 1));
         madvise(Pixels, Bytes, MADV_HUGEPAGE);
@@ -107,9 +113,10 @@ void TBitmap::Reallocate(int32_t Width, int32_t Height, TPixelFormat Format) {
         CheckPixelBudget(Width, Height, "A bitmap", MaxBitmapPixels);
         Image = ZeroedImage(Width, Height, Format);
         if (Image.isNull())
-            throw EOutOfResources("Out of system resources: cannot create a bitmap of " +
-                                  std::to_string(Width) + " x " + std::to_string(Height) +
-                                  " pixels");
+            throw EOutOfResources(
+                "Out of system resources: cannot create a bitmap of " + std::to_string(Width) +
+                " x " + std::to_string(Height) + " pixels (" +
+                MegabytesText(int64_t(Width) * Height * BytesPerPixel(Format)) + ")");
         if (!FImage->isNull()) {
             const QImage Old = FImage->format() == Image.format()
                                    ? *FImage

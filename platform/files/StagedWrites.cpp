@@ -3,11 +3,15 @@
 #include "platform/files/SaveFile.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <set>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +56,89 @@ mode_t NewFileMode() {
     return Mode;
 }
 
+constexpr const char* TemporaryStart = ".tessavane-";
+constexpr const char* TemporarySuffix = ".tmp";
+
+// This host's name, as a temporary's name may hold it.
+std::string HostName() {
+    char Name[256] = {};
+    ::gethostname(Name, sizeof Name - 1);
+    std::string Kept;
+    for (const char* C = Name; *C != 0 && Kept.size() < 32; ++C)
+        Kept += std::isalnum(uint8_t(*C)) || *C == '-' ? *C : '_';
+    return Kept.empty() ? std::string("host") : Kept;
+}
+
+const std::string& TemporaryPrefix() {
+    static const std::string Prefix = StagedTemporaryPrefix(::getpid());
+    return Prefix;
+}
+
+// The files any process of this host holds open.
+std::set<std::pair<dev_t, ino_t>> OpenFiles() {
+    std::set<std::pair<dev_t, ino_t>> Open;
+    DIR* Processes = ::opendir("/proc");
+    if (Processes == nullptr)
+        return Open;
+    while (const dirent* Process = ::readdir(Processes)) {
+        if (!std::isdigit(uint8_t(Process->d_name[0])))
+            continue;
+        const std::string Fds = std::string("/proc/") + Process->d_name + "/fd";
+        DIR* Handles = ::opendir(Fds.c_str());
+        if (Handles == nullptr)
+            continue;
+        while (const dirent* Handle = ::readdir(Handles)) {
+            struct stat Status {};
+            if (Handle->d_name[0] != '.' &&
+                ::stat((Fds + "/" + Handle->d_name).c_str(), &Status) == 0)
+                Open.emplace(Status.st_dev, Status.st_ino);
+        }
+        ::closedir(Handles);
+    }
+    ::closedir(Processes);
+    return Open;
+}
+
 } // namespace
+
+std::string StagedTemporaryPrefix(pid_t Process) {
+    return TemporaryStart + HostName() + "-" + std::to_string(Process) + "-";
+}
+
+int RemoveStaleTemporaries(const std::string& Folder, time_t Before) {
+    DIR* Entries = ::opendir(Folder.c_str());
+    if (Entries == nullptr)
+        return 0;
+    const std::string Here = std::string(TemporaryStart) + HostName() + "-";
+    std::vector<std::string> Stale;
+    while (const dirent* Entry = ::readdir(Entries)) {
+        const std::string Name = Entry->d_name;
+        // .tessavane-HOST-PID-XXXXXX.tmp, of this host, its process gone.
+        if (Name.rfind(Here, 0) != 0 || Name.size() < Here.size() + 12 ||
+            Name.compare(Name.size() - 4, 4, TemporarySuffix) != 0)
+            continue;
+        const pid_t Owner = pid_t(std::atol(Name.c_str() + Here.size()));
+        if (Owner <= 0 || Owner == ::getpid() || (::kill(Owner, 0) == 0 || errno == EPERM))
+            continue;
+        const std::string Path = Folder + "/" + Name;
+        struct stat Status {};
+        if (::lstat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode) &&
+            Status.st_mtime < Before)
+            Stale.push_back(Path);
+    }
+    ::closedir(Entries);
+    if (Stale.empty())
+        return 0;
+    const auto Open = OpenFiles();
+    int Removed = 0;
+    for (const std::string& Path : Stale) {
+        struct stat Status {};
+        if (::lstat(Path.c_str(), &Status) == 0 &&
+            Open.count({Status.st_dev, Status.st_ino}) == 0 && ::unlink(Path.c_str()) == 0)
+            ++Removed;
+    }
+    return Removed;
+}
 
 void RemoveStagedFiles() {
     for (int Slot = 0; Slot < Slots; ++Slot)
@@ -80,8 +166,8 @@ void TStagedWrites::Discard(TStaged& Staged) {
 
 void TStagedWrites::Stage(const UnicodeString& FileName, std::string_view Bytes) {
     const TCheckedTarget Checked = CheckWriteTarget(FileName);
-    const size_t Slash = Checked.Path.rfind('/');
-    std::string Pattern = Checked.Folder + "/." + Checked.Path.substr(Slash + 1) + ".XXXXXX";
+    // Named as ours and not after the file: a name of 255 bytes stays legal.
+    std::string Pattern = Checked.Folder + "/" + TemporaryPrefix() + "XXXXXX" + TemporarySuffix;
     const int Slot = TakeSlot(Pattern.size()); // the name mkstemp makes is as long
     if (Slot < 0) {
         WriteFileAtomically(FileName, Bytes);
@@ -102,7 +188,7 @@ void TStagedWrites::Stage(const UnicodeString& FileName, std::string_view Bytes)
         }
     } Guard{*this, Staged};
 
-    const int Handle = ::mkostemp(Pattern.data(), O_CLOEXEC);
+    const int Handle = ::mkostemps(Pattern.data(), int(std::strlen(TemporarySuffix)), O_CLOEXEC);
     if (Handle < 0)
         FailCreate(FileName, errno);
     NameSlot(Slot, Pattern);

@@ -10,3 +10,14 @@ void CheckPixelBudget(int64_t Width, int64_t Height, const std::string& What, in
                           std::to_string(Height) + " pixels; at most " +
                           std::to_string(Limit >> 20) + " million pixels are drawn.");
 }
+
+std::string MegabytesText(int64_t Bytes) {
+    if (Bytes >= (int64_t(10) << 30))
+        return std::to_string(Bytes >> 30) + " GB";
+    if (Bytes >= (int64_t(1) << 30))
+        return std::to_string(Bytes >> 30) + "." +
+               std::to_string(((Bytes >> 20) & 1023) * 10 / 1024) + " GB";
+    if (Bytes >= (int64_t(1) << 20))
+        return std::to_string(Bytes >> 20) + " MB";
+    return std::to_string((Bytes + 1023) >> 10) + " KB";
+}

@@ -15,5 +15,8 @@ constexpr int64_t MaxBitmapPixels = int64_t(1) << 27;
 
 // Raises EOutOfResources ("<What> would be W x H pixels; at most 64 million
 // pixels are drawn.") when Width x Height exceeds Limit.
+// Bytes for a message: "12 MB", or "3.5 GB", or "640 KB".
+std::string MegabytesText(int64_t Bytes);
+
 void CheckPixelBudget(int64_t Width, int64_t Height, const std::string& What,
                       int64_t Limit = MaxPicturePixels);

@@ -3,8 +3,11 @@
 #include "cli/RenderOptions.h"
 #include "cli/RowDesign.h"
 #include "cli/SchedulerShard.h"
+#include "cli/TableSnapshot.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,29 @@ TEST_F(Tables, AFieldOfTenMegabytesIsRefusedWithItsRowAndTheRestGoOn) {
               (std::vector<QString>{"a=1|b=2", "!a field is longer than 10 MB", "a=4|b=5"}));
 }
 
+// Rows and headers too wide, and rows too long, cost no more than their limit.
+TEST_F(Tables, WideAndLongRowsAreRefusedWithinTheirLimits) {
+    const QByteArray Wide = QByteArray("x,").repeated(TDataTable::MaxColumns) + "x\n";
+    EXPECT_THROW(TDataTable(Write("wide.csv", Wide), dfCsv), EDataError);
+    const QByteArray Long(8 << 20, 'x');
+    EXPECT_EQ(Rows(Write("t.csv", "a,b\n" + QByteArray(1000000, ',') + "\n" + Long + Long + "\n" +
+                                      Long + "," + Long + "," + Long + "\n1,2\n"),
+                   dfCsv),
+              (std::vector<QString>{"!1000001 fields, but the header has 2",
+                                    "!a field is longer than 10 MB",
+                                    "!the row is longer than 20 MB", "a=1|b=2"}));
+    QByteArray Members = "{";
+    for (int I = 0; I <= TDataTable::MaxColumns; ++I)
+        Members += "\"" + QByteArray::number(I) + "\":1,";
+    Members.back() = '}';
+    EXPECT_EQ(Rows(Write("t.jsonl", Members + "\n{\"a\":1}\n"), dfJsonLines),
+              (std::vector<QString>{"!more than 4096 fields", "a=1"}));
+    EXPECT_EQ(
+        Rows(Write("t.json", "[" + Members + ",{\"a\":\"" + Long + Long + Long + "\"},{}]"),
+             dfJson),
+        (std::vector<QString>{"!more than 4096 fields", "!the row is longer than 20 MB", ""}));
+}
+
 TEST_F(Tables, JsonArraysAndLines) {
     EXPECT_EQ(Rows(Write("t.json", R"([{"name": "Ada", "Size": 40, "Bold": true, "x": null},
                                        {"name": "Grace", "Size": 12.5, "Far": 1e300}, 7])"),
@@ -97,11 +123,70 @@ TEST_F(Tables, JsonArraysAndLines) {
         Rows(Write("t.jsonl", "{\"name\": \"Ada\"}\n\n[1]\n{\"name\": \"Grace\"}"), dfJsonLines),
         (std::vector<QString>{"name=Ada", "!not a JSON object", "name=Grace"}));
     EXPECT_THROW(TDataTable(Write("bad.json", "{\"not\": \"an array\"}"), dfJson), EDataError);
-    EXPECT_THROW(TDataTable(Write("broken.json", "[{\"a\": 1"), dfJson), EDataError);
+    // An array is split as it is read: what breaks it fails the table when
+    // reached, what breaks an element fails that row.
+    for (const char* Broken : {"[{\"a\": 1", "[{\"a\": 1},]", "[{\"a\": 1} {}]", "[{}] x", "[\"x"})
+        EXPECT_THROW(Rows(Write("broken.json", Broken), dfJson), EDataError) << Broken;
+    EXPECT_EQ(Rows(Write("t.json", R"( [ {"a": [1, {"b": "x\"y"}, 2.50], "c": {"d": null}},
+                                         {"a": x}, {"a": 18446744073709551615}, "s", [], {} ] )"),
+                   dfJson),
+              (std::vector<QString>{R"(a=[1,{"b":"x\"y"},2.50]|c={"d":null})",
+                                    "!not a JSON object (a syntax error at byte 7)",
+                                    "a=18446744073709551615", "!not a JSON object",
+                                    "!not a JSON object", ""}));
+    EXPECT_TRUE(Rows(Write("empty.json", "\xEF\xBB\xBF[ ]"), dfJson).empty());
     EXPECT_EQ(TDataTable::FormatOf("x.CSV"), dfCsv);
     EXPECT_EQ(TDataTable::FormatOf("x.ndjson"), dfJsonLines);
     EXPECT_EQ(TDataTable::FormatOf("x.txt", "json"), dfJson);
     EXPECT_FALSE(TDataTable::FormatOf("x.txt").has_value());
+}
+
+// A table replaced or rewritten after it was read changes nothing the run
+// reads; a table in UTF-16 or UTF-32 is read as the text it holds.
+TEST_F(Tables, ASnapshotIsReadOnceWhateverHappensToTheFile) {
+    const QString Path = Write("t.csv", "name\nAda\nGrace\n");
+    const TTableSnapshot Snapshot(Path, Dir.path());
+    const auto Read = [&] {
+        TDataTable Table(Path, dfCsv, Snapshot.Handle());
+        std::vector<QString> Names;
+        TDataRow Row;
+        while (Table.Next(Row))
+            Names.push_back(Row.Fields.value("name"));
+        return Names;
+    };
+    const std::vector<QString> Expected{"Ada", "Grace"};
+    EXPECT_EQ(Read(), Expected);
+    Write("t.csv", "name\nmarble\nmarble\nmarble\n"); // rewritten in place
+    EXPECT_EQ(Read(), Expected);
+    QFile::remove(Path);
+    Write("t.csv", "name\nx\n"); // replaced
+    EXPECT_EQ(Read(), Expected);
+    // The copy has no name of its own in the folder.
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.csv"});
+
+    const QString Text = QStringLiteral("n\u00e4me\nGr\u00fc\u00dfe \u6771\u4eac \U0001F600\n");
+    const struct {
+        const char* Encoding;
+        QByteArray Bom;
+        QStringConverter::Encoding Converter;
+    } Encodings[] = {{"UTF-16LE", "\xFF\xFE", QStringConverter::Utf16LE},
+                     {"UTF-16BE", "\xFE\xFF", QStringConverter::Utf16BE},
+                     {"UTF-32LE", QByteArray("\xFF\xFE\0\0", 4), QStringConverter::Utf32LE},
+                     {"UTF-32BE", QByteArray("\0\0\xFE\xFF", 4), QStringConverter::Utf32BE}};
+    for (const auto& Encoding : Encodings) {
+        const QString Wide =
+            Write("wide.csv", Encoding.Bom + QStringEncoder(Encoding.Converter).encode(Text));
+        const TTableSnapshot Copy(Wide, Dir.path());
+        EXPECT_EQ(Copy.Transcoded(), Encoding.Encoding);
+        TDataTable Table(Wide, dfCsv, Copy.Handle());
+        TDataRow Row;
+        ASSERT_TRUE(Table.Next(Row)) << Encoding.Encoding;
+        EXPECT_EQ(Row.Fields.value(QStringLiteral("n\u00e4me")),
+                  QStringLiteral("Gr\u00fc\u00dfe \u6771\u4eac \U0001F600"))
+            << Encoding.Encoding;
+    }
+    EXPECT_THROW(TTableSnapshot(Dir.filePath("missing.csv"), Dir.path()), EDataError);
+    EXPECT_THROW(TTableSnapshot(Dir.path(), Dir.path()), EDataError);
 }
 
 TEST(RowDesigns, PlaceholdersKeysAndNames) {
@@ -162,6 +247,28 @@ TEST(RowDesigns, PlaceholdersKeysAndNames) {
     }
 }
 
+// --row-keys: a table from someone else sets only the keys allowed; the
+// other columns still fill placeholders.
+TEST(RowDesigns, OnlyTheKeysAllowedAreSet) {
+    TDesign Base;
+    Base.Text = u"{Size}";
+    TDataRow Row;
+    Row.Fields = {{"TextColor", "#0000ff"}, {"Size", "100"}};
+    const struct {
+        std::optional<QStringList> Allowed;
+        TColor Color;
+        int32_t Size;
+    } Cases[] = {{std::nullopt, 0xFF0000, 100},
+                 {QStringList{"textcolor"}, 0xFF0000, Base.Size},
+                 {QStringList{}, Base.TextColor, Base.Size}};
+    for (const auto& Case : Cases) {
+        const TDesign Design = DesignForRow(Base, Row, Case.Allowed);
+        EXPECT_EQ(Design.TextColor, Case.Color);
+        EXPECT_EQ(Design.Size, Case.Size);
+        EXPECT_EQ(Design.Text, u"100");
+    }
+}
+
 TEST(RowDesigns, ARowWithoutKeysKeepsTheDesignButItsText) {
     TDesign Base;
     Base.Text = u"{a}";
@@ -191,7 +298,7 @@ TEST(RowDesigns, ValuesAreCheckedAsInTheFile) {
     TDataRow Row;
     Row.Fields = {{"TextColor", ""}, {"Size", "900"}, {"Stroke", "yes"}, {"GlowColor", "navy"}};
     QStringList Notes;
-    const TDesign Design = DesignForRow(Base, Row, &Notes);
+    const TDesign Design = DesignForRow(Base, Row, std::nullopt, &Notes);
     EXPECT_EQ(Design.TextColor, 0x123456);
     EXPECT_EQ(Design.Size, 200);
     EXPECT_TRUE(Design.Stroke);

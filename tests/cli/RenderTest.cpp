@@ -1,4 +1,5 @@
 #include "../SmallDisk.h"
+#include "platform/files/StagedWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +142,15 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
          "is not one of csv, json, jsonl"},
         {{"-d", "out", "--name", "{x}", "a.tvn"},
          "--name, --data-format, --first and --progress go with --data"},
+        {{"-d", "out", "--data", "t.csv", "--name", "{name"},
+         "--name: a '{' without its '}' in \"{name\""},
+        {{"-d", "out", "--data", "t.csv", "--name", "x}"}, "--name: a '}' without its '{'"},
+        {{"-d", "out", "--data", "t.csv", "--name", "{}"}, "--name: no column \"\" for {}"},
+        {{"-d", "out", "--data", "t.csv", "--row-keys", "TextColor,Image"},
+         "--row-keys: 'image' is not a design key a row may set"},
+        {{"-d", "out", "--row-keys", "none", "a.tvn"}, "--row-keys goes with --data"},
+        {{"-d", "out", "--shard", "1/1000000", "a.tvn"},
+         "--shard: expected K/N with 1 <= K <= N <= 999999"},
         {{"-o", "x.png", "--align", "middle"}, "--align: 'middle' is not one of centre, left"},
         {{"-o", "x.png", "--arc", "100000"}, "--arc: 100000 is out of range (-360 to 360)"},
         {{"-o", "x.png", "--line-spacing", "49"}, "--line-spacing: 49 is out of range"},
@@ -673,6 +686,12 @@ TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
         {{"-d", Path("notafolder"), Path("unused.tvn")}, 2, "is a file, not a folder"},
         {{"-o", Path("a.png"), Path("arc.tvn")}, 1, "The text is too large to draw at this size."},
         {{"-o", Path("c.png"), Path("circle.tvn")}, 0, ""},
+        // A full circle whose work raster passes its limit: the reason, not
+        // a size that is none ("268435496 x 268435496").
+        {{"-o", Path("r.png"), "--arc", "360", "--scale", "2", "--quality", "high", "--fit",
+          "--font-size", "200", "--text", "Grand Opening Today Hello World"},
+         1,
+         "The text is too large to draw at this size."},
     };
     for (const auto& Case : Cases) {
         const TRun Result = RunRenderer(Case.Arguments);
@@ -860,6 +879,51 @@ TEST_F(DataRendering, ShardsAndJobsGiveTheSameFilesAsOneRun) {
         EXPECT_EQ(Bytes("out/" + Name), Whole.value(Name)) << Name.toStdString();
 }
 
+// Each shard names every row, so two rows of one name are refused as one run
+// refuses them, in whichever shards they fall; and whoever else writes the
+// table meanwhile changes nothing the run writes.
+TEST_F(DataRendering, ShardsRefuseADuplicateOfAnotherShardAsOneRunDoes) {
+    Save("guests.csv", "name,file\nAda,same\nBea,other\nCy,same\n");
+    const struct {
+        QStringList Shard;
+        int ExitCode;
+        QStringList Written;
+    } Cases[] = {{{}, 1, {"other.png", "same.png"}},
+                 {{"--shard", "1/2"}, 1, {"same.png"}},
+                 {{"--shard", "2/2"}, 0, {"other.png"}},
+                 {{"--shard", "1/3"}, 0, {"same.png"}},
+                 {{"--shard", "3/3"}, 1, {}}};
+    for (const auto& Case : Cases) {
+        QDir(Path("out")).removeRecursively();
+        QDir(Dir.path()).mkdir("out");
+        const TRun Run = Data(QStringList{"--name", "{file}"} + Case.Shard);
+        const std::string Called = Case.Shard.join(' ').toStdString();
+        EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Called;
+        EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), Case.Written) << Called;
+        if (Case.ExitCode != 0) {
+            ASSERT_EQ(Run.ErrorLines.size(), 1) << Called;
+            EXPECT_TRUE(Run.ErrorLines[0].endsWith("would overwrite the picture of " +
+                                                   Path("guests.csv") + " row 1"))
+                << Run.ErrorLines[0].toStdString();
+        }
+    }
+}
+
+// Names of {row} alone are kept nowhere, as they cannot clash; a link in the
+// folder could make two of them one file, and then they are compared.
+TEST_F(DataRendering, ALinkInTheFolderMakesRowNamesCompared) {
+    ASSERT_TRUE(QFile::link("badge-1.png", Path("out/badge-2.png")));
+    const TRun Run = Data({});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.ErrorLines,
+              QStringList{"tessavane-render: " + Path("guests.csv") +
+                          " row 2: " + Path("out/badge-2.png") +
+                          " would overwrite the picture of " + Path("guests.csv") + " row 1"});
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files),
+              (QStringList{"badge-1.png", "badge-2.png", "badge-3.png", "badge-4.png"}));
+    EXPECT_TRUE(QFileInfo(Path("out/badge-2.png")).isSymLink());
+}
+
 // The window's export dialog counts these lines: one a row, in order, also
 // when the outcomes reach the reporting thread several at a time.
 TEST_F(DataRendering, ProgressCountsEveryRowOnceInOrder) {
@@ -897,6 +961,79 @@ TEST_F(DataRendering, BadRowsFailAloneAndNothingIsWrittenOutsideTheFolder) {
     EXPECT_EQ(Missing.ExitCode, 1);
     ASSERT_FALSE(Missing.ErrorLines.isEmpty());
     EXPECT_EQ(Missing.ErrorLines[0], Csv + " row 1: no column \"nmae\" for {nmae}");
+}
+
+// A row's bytes reach a terminal only escaped: no title set, no text turned
+// around, no message cut at a NUL.
+TEST_F(DataRendering, MessagesShowARowsControlsAndMarksEscaped) {
+    Save("guests.csv",
+         QByteArray("name,file\nA,\"a\x1b]0;owned\x07\"\nB,b\xe2\x80\xae\nC,b\xe2\x80\xae\n"
+                    "D,c\0d\n",
+                    46));
+    const TRun Run = Data({"--name", "{file}"});
+    EXPECT_EQ(Run.ExitCode, 1);
+    const QString Csv = "tessavane-render: " + Path("guests.csv");
+    EXPECT_EQ(
+        Run.ErrorLines,
+        (QStringList{Csv + " row 1: the name \"a\\x1b]0;owned\\x07\" was made safe as "
+                           "\"a_]0;owned_.png\"",
+                     Csv + " row 4: the name \"c\\x00d\" was made safe as \"c_d.png\"",
+                     Csv + " row 3: " + Path("out/b\\u202e.png") +
+                         " would overwrite the picture of " + Path("guests.csv") + " row 2"}));
+    // A name that takes a column the table lacks is one usage error.
+    const TRun Missing = Data({"--name", "{nmae}"});
+    EXPECT_EQ(Missing.ExitCode, 2);
+    EXPECT_EQ(Missing.ErrorLines, QStringList{"tessavane-render: --name: no column \"nmae\" for "
+                                              "{nmae} in " +
+                                              Path("guests.csv")});
+}
+
+// A legal name of 255 bytes is written in a batch too, and what a killed run
+// left in the folder is removed and counted.
+TEST_F(DataRendering, LongNamesAreWrittenAndKilledRunsLeftoversRemoved) {
+    const QString Long = QString(251, 'n');
+    Save("guests.csv", "name,file\nAda," + Long.toUtf8() + "\nBea,b\n");
+    const QString Left =
+        Path("out/" + QString::fromStdString(StagedTemporaryPrefix(2147483646)) + "abcdef.tmp");
+    Save("out/" + QFileInfo(Left).fileName(), "left by a killed run");
+    const struct timespec Past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Left).constData(), Past, 0), 0);
+    const TRun Run = Data({"--name", "{file}"});
+    EXPECT_EQ(Run.ExitCode, 0);
+    EXPECT_EQ(Run.ErrorLines, QStringList{"tessavane-render: removed 1 temporary file that stopped "
+                                          "runs left in " +
+                                          Path("out")});
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"b.png", Long + ".png"}));
+}
+
+// Out of memory (an address space too small for the pictures), each row
+// fails alone, named, with what it needed: never a bare "std::bad_alloc".
+TEST_F(DataRendering, AFailedAllocationNamesTheRowAndWhatItNeeded) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#endif
+    for (const char* Limit : {"500000", "700000"}) {
+        QProcess Shell;
+        Shell.start("bash", {"-c", QStringLiteral("ulimit -v %1; exec \"$0\" \"$@\"").arg(Limit),
+                             Renderer, "--data", Path("guests.csv"), Path("badge.tvn"), "-d",
+                             Path("out"), "--size", "8000x8000", "--transparent", "--quality",
+                             "high", "--font-size", "200", "--jobs", "1"});
+        ASSERT_TRUE(Shell.waitForFinished(60000));
+        EXPECT_EQ(Shell.exitCode(), 1) << Limit;
+        const QStringList Lines =
+            QString::fromLocal8Bit(Shell.readAllStandardError()).trimmed().split('\n');
+        ASSERT_EQ(Lines.size(), 4) << Lines.join('\n').toStdString();
+        for (int Row = 1; Row <= 4; ++Row) {
+            const QString& Line = Lines[Row - 1];
+            EXPECT_TRUE(Line.startsWith(
+                QStringLiteral("tessavane-render: %1 row %2: ").arg(Path("guests.csv")).arg(Row)))
+                << Line.toStdString();
+            EXPECT_TRUE(Line.contains("cannot create a bitmap of 8000 x 8000 pixels (183 MB)") ||
+                        Line.contains("out of memory while drawing it (its bitmaps had taken"))
+                << Line.toStdString();
+        }
+    }
 }
 
 // The user guide's recipe for GNU parallel: the shards together write what

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,4 +98,47 @@ TEST(StagedWrites, AFullDiskKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(Contents(Name), "the old contents");
     EXPECT_EQ(QDir(Dir.filePath("disk")).entryList(QDir::Files | QDir::Hidden),
               QStringList({"filler", "kept.png"}));
+}
+
+// Temporaries are named as ours, whatever the file's name, so that a name of
+// 255 bytes is written, and those of killed runs are found again and removed.
+TEST(StagedWrites, TemporariesAreOursAndStaleOnesAreRemoved) {
+    QTemporaryDir Dir;
+    const QString Long = Dir.filePath(QString(251, 'n') + ".png");
+    {
+        TStagedWrites Writes;
+        Writes.Stage(Long.toStdU16String(), "long");
+        const QStringList Temporaries = Hidden(Dir.path());
+        ASSERT_EQ(Temporaries.size(), 1);
+        EXPECT_TRUE(
+            Temporaries[0].startsWith(QString::fromStdString(StagedTemporaryPrefix(::getpid()))));
+        EXPECT_TRUE(Temporaries[0].endsWith(".tmp"));
+        EXPECT_TRUE(Writes.Commit().empty());
+    }
+    EXPECT_EQ(Contents(Long), "long");
+
+    const std::string Gone = StagedTemporaryPrefix(2147483646);
+    const time_t Now = std::time(nullptr);
+    const struct {
+        std::string Name;
+        time_t Written;
+        bool Removed;
+    } Files[] = {{Gone + "aaaaaa.tmp", Now - 60, true},
+                 {Gone + "bbbbbb.tmp", Now + 60, false}, // newer than the run
+                 {StagedTemporaryPrefix(::getpid()) + "cccccc.tmp", Now - 60, false}, // alive
+                 {".tessavane-otherhost-2147483646-dddddd.tmp", Now - 60, false},
+                 {Gone + "eeeeee.tmp", Now - 60, false}, // held open
+                 {".kept.png.XXXXXX", Now - 60, false}};
+    for (const auto& File : Files) {
+        const QString Path = Dir.filePath(QString::fromStdString(File.Name));
+        WriteFileAtomically(Path.toStdU16String(), "left");
+        const struct timespec Times[2] = {{File.Written, 0}, {File.Written, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path).constData(), Times, 0), 0);
+    }
+    QFile Held(Dir.filePath(QString::fromStdString(Gone + "eeeeee.tmp")));
+    ASSERT_TRUE(Held.open(QIODevice::ReadOnly));
+    EXPECT_EQ(RemoveStaleTemporaries(QFile::encodeName(Dir.path()).toStdString(), Now), 1);
+    for (const auto& File : Files)
+        EXPECT_EQ(QFile::exists(Dir.filePath(QString::fromStdString(File.Name))), !File.Removed)
+            << File.Name;
 }
