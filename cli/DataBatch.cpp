@@ -10,6 +10,7 @@
 #include "cli/TableSnapshot.h"
 #include "cli/TerminalProgress.h"
 #include "document/DesignLabel.h"
+#include "platform/files/DirectoryHandle.h"
 #include "platform/pictures/PixelBudget.h"
 #include "platform/text/QtFont.h"
 
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -84,11 +84,11 @@ struct TDataRun {
 
 // Whether Folder holds a symbolic link, which could lead two names to one file.
 bool HoldsLinks(const QString& Folder) {
-    DIR* Entries = ::opendir(QFile::encodeName(Folder).constData());
-    if (Entries == nullptr)
+    const TDirectoryHandle Entries = OpenDirectory(QFile::encodeName(Folder).constData());
+    if (!Entries)
         return false;
     bool Found = false;
-    while (const dirent* Entry = ::readdir(Entries)) {
+    while (const dirent* Entry = ::readdir(Entries.get())) {
         struct stat Status {};
         Found = Entry->d_type == DT_LNK ||
                 (Entry->d_type == DT_UNKNOWN &&
@@ -99,7 +99,6 @@ bool HoldsLinks(const QString& Folder) {
         if (Found)
             break;
     }
-    ::closedir(Entries);
     return Found;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/files/StagedWrites.h"
 
+#include "platform/files/DirectoryHandle.h"
 #include "platform/files/SaveFile.h"
 
 #include <atomic>
@@ -77,38 +78,29 @@ const std::string& TemporaryPrefix() {
 // The files any process of this host holds open.
 std::set<std::pair<dev_t, ino_t>> OpenFiles() {
     std::set<std::pair<dev_t, ino_t>> Open;
-    DIR* Processes = ::opendir("/proc");
-    if (Processes == nullptr)
+    const TDirectoryHandle Processes = OpenDirectory("/proc");
+    if (!Processes)
         return Open;
-    while (const dirent* Process = ::readdir(Processes)) {
+    while (const dirent* Process = ::readdir(Processes.get())) {
         if (!std::isdigit(uint8_t(Process->d_name[0])))
             continue;
         const std::string Fds = std::string("/proc/") + Process->d_name + "/fd";
-        DIR* Handles = ::opendir(Fds.c_str());
-        if (Handles == nullptr)
+        const TDirectoryHandle Handles = OpenDirectory(Fds.c_str());
+        if (!Handles)
             continue;
-        while (const dirent* Handle = ::readdir(Handles)) {
+        while (const dirent* Handle = ::readdir(Handles.get())) {
             struct stat Status {};
             if (Handle->d_name[0] != '.' &&
                 ::stat((Fds + "/" + Handle->d_name).c_str(), &Status) == 0)
                 Open.emplace(Status.st_dev, Status.st_ino);
         }
-        ::closedir(Handles);
     }
-    ::closedir(Processes);
     return Open;
 }
 
-} // namespace
-
-std::string StagedTemporaryPrefix(pid_t Process) {
-    return TemporaryStart + HostName() + "-" + std::to_string(Process) + "-";
-}
-
-int RemoveStaleTemporaries(const std::string& Folder, time_t Before) {
-    DIR* Entries = ::opendir(Folder.c_str());
-    if (Entries == nullptr)
-        return 0;
+// The temporaries in Folder that runs of this host, their process gone, wrote
+// before Before.
+std::vector<std::string> StaleNames(DIR* Entries, const std::string& Folder, time_t Before) {
     const std::string Here = std::string(TemporaryStart) + HostName() + "-";
     std::vector<std::string> Stale;
     while (const dirent* Entry = ::readdir(Entries)) {
@@ -126,7 +118,19 @@ int RemoveStaleTemporaries(const std::string& Folder, time_t Before) {
             Status.st_mtime < Before)
             Stale.push_back(Path);
     }
-    ::closedir(Entries);
+    return Stale;
+}
+
+} // namespace
+
+std::string StagedTemporaryPrefix(pid_t Process) {
+    return TemporaryStart + HostName() + "-" + std::to_string(Process) + "-";
+}
+
+int RemoveStaleTemporaries(const std::string& Folder, time_t Before) {
+    std::vector<std::string> Stale;
+    if (const TDirectoryHandle Entries = OpenDirectory(Folder.c_str()))
+        Stale = StaleNames(Entries.get(), Folder, Before);
     if (Stale.empty())
         return 0;
     const auto Open = OpenFiles();
