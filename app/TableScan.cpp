@@ -1,6 +1,6 @@
 #include "app/TableScan.h"
 
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "cli/DataBatch.h"
 
 #include "cli/BatchRunner.h"
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 #include "cli/DesignInput.h"
 #include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"

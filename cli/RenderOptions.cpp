@@ -1,6 +1,6 @@
 #include "cli/RenderOptions.h"
 
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 #include "cli/RowDesign.h"
 #include "cli/SchedulerShard.h"
 #include "document/TextLines.h"

@@ -5,7 +5,7 @@
 // the row, read as the file's own value would be.
 #pragma once
 
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 #include "document/Design.h"
 
 #include <QString>

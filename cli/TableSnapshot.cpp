@@ -1,6 +1,6 @@
 #include "cli/TableSnapshot.h"
 
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // row, each row made into a design and a picture's name, and every message
 // escaped. Nothing may crash or hang, a row's fields stay within the limits,
 // and no name may leave its folder.
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 #include "cli/RowDesign.h"
 #include "cli/ShownSafely.h"
 #include "cli/TableSnapshot.h"

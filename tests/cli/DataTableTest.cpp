@@ -1,5 +1,5 @@
 // Tables of data and the designs their rows make.
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 #include "cli/RenderOptions.h"
 #include "cli/RowDesign.h"
 #include "cli/SchedulerShard.h"

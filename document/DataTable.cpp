@@ -1,6 +1,6 @@
-#include "cli/DataTable.h"
+#include "document/DataTable.h"
 
-#include "cli/JsonRow.h"
+#include "document/JsonRow.h"
 
 #include <QFileInfo>
 

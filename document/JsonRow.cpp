@@ -1,4 +1,4 @@
-#include "cli/JsonRow.h"
+#include "document/JsonRow.h"
 
 #include <QLocale>
 
