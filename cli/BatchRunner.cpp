@@ -2,6 +2,7 @@
 
 #include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"
+#include "cli/RunManifest.h"
 #include "document/Design.h"
 #include "engine/Random.h"
 #include "platform/Exceptions.h"
@@ -10,6 +11,8 @@
 #include "platform/pictures/BitmapBudget.h"
 #include "platform/pictures/PixelBudget.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -42,9 +45,11 @@ void Write(const QString& Output, const std::string& Bytes, TStagedWrites* Stagi
 }
 
 // Makes the staged pictures durable and puts them in place; each that could
-// not be is reported under its design's name.
+// not be is reported under its design's name, and its manifest line (in
+// Lines) says it failed.
 void CommitStaged(TStagedWrites* Staging, const std::vector<TBatchItem>& Items,
-                  const std::function<void(const QString&)>& Report) {
+                  const std::function<void(const QString&)>& Report,
+                  std::vector<TManifestLine>& Lines) {
     if (Staging == nullptr || Staging->Pending() == 0)
         return;
     std::vector<TStagedWrites::TFailure> Failures;
@@ -58,9 +63,20 @@ void CommitStaged(TStagedWrites* Staging, const std::vector<TBatchItem>& Items,
         for (const TBatchItem& Item : Items)
             if (Item.Output.toStdU16String() == Failure.FileName)
                 Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
+        for (TManifestLine& Line : Lines)
+            if (Line.Output.toStdU16String() == Failure.FileName)
+                Line.Status = QStringLiteral("failed");
         Report((Called.isEmpty() ? QString() : Called + QStringLiteral(": ")) +
                QString::fromStdString(Failure.Message));
     }
+}
+
+// Whether FileName holds exactly Bytes already.
+bool Holds(const QString& FileName, const std::string& Bytes) {
+    QFile File(FileName);
+    if (File.size() != qint64(Bytes.size()) || !File.open(QIODevice::ReadOnly))
+        return false;
+    return File.readAll() == QByteArrayView(Bytes.data(), qsizetype(Bytes.size()));
 }
 
 } // namespace
@@ -73,25 +89,47 @@ int TBatchRunner::AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item,
-                                               TStagedWrites* Staging) const {
+std::optional<std::string> TBatchRunner::Drawn(const TBatchItem& Item, TManifestLine& Line) const {
+    const TBitmapBudget::TJob Job;
+    // Each design's noise and spray start afresh, as when rendered alone.
+    SetRandSeed(0);
+    const TDesignRenderer Renderer(FOptions);
+    const TDesign Design = Renderer.WithOverrides(
+        Item.Loaded             ? *Item.Loaded
+        : Item.Design.isEmpty() ? TDesign{}
+                                : TDesign::Load(Item.Design.toStdU16String()));
+    const TImageFormat Format = FOptions.FormatFor(Item.Output);
+    if (FManifest != nullptr) {
+        Line.Key = FManifest->KeyOf(Design, Item.Design, FOptions, Format);
+        if (FManifest->Updating() && Item.Output != QLatin1String("-") &&
+            FManifest->Current(Item.Output, Line.Key)) {
+            Line.Status = QStringLiteral("unchanged");
+            return std::nullopt;
+        }
+    }
+    return Renderer.Render(Design, Item.Design, Format);
+}
+
+std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item, TStagedWrites* Staging,
+                                               TManifestLine& Line) const {
     const QString& Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
     const QString Prefix = Called.isEmpty() ? QString() : Called + QStringLiteral(": ");
+    Line.Row = Item.Row;
+    Line.Design = Item.Design;
+    Line.Output = Item.Output;
+    Line.Status = QStringLiteral("failed");
     if (Item.Refusal) {
         TInterruption::Finished();
         return Prefix + *Item.Refusal;
     }
     std::string Bytes;
     try {
-        const TBitmapBudget::TJob Job;
-        // Each design's noise and spray start afresh, as when rendered alone.
-        SetRandSeed(0);
-        const TDesignRenderer Renderer(FOptions);
-        const TDesign Design = Renderer.WithOverrides(
-            Item.Loaded             ? *Item.Loaded
-            : Item.Design.isEmpty() ? TDesign{}
-                                    : TDesign::Load(Item.Design.toStdU16String()));
-        Bytes = Renderer.Render(Design, Item.Design, FOptions.FormatFor(Item.Output));
+        std::optional<std::string> Picture = Drawn(Item, Line);
+        if (!Picture) {
+            TInterruption::Finished();
+            return std::nullopt;
+        }
+        Bytes = std::move(*Picture);
     } catch (const std::bad_alloc&) {
         TInterruption::Finished();
         return Prefix + QStringLiteral("out of memory while drawing it (its bitmaps had taken %1; "
@@ -103,13 +141,30 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item,
         TInterruption::Finished();
         return Prefix + QString::fromUtf8(Error.what());
     }
+    if (FManifest != nullptr) {
+        Line.Bytes = int64_t(Bytes.size());
+        Line.Sha256 =
+            QCryptographicHash::hash(QByteArrayView(Bytes.data(), qsizetype(Bytes.size())),
+                                     QCryptographicHash::Sha256)
+                .toHex();
+        // A picture that comes out as it is on disc is left as it is.
+        if (FManifest->Updating() && Item.Output != QLatin1String("-") &&
+            Holds(Item.Output, Bytes)) {
+            Line.Status = QStringLiteral("same");
+            TInterruption::Finished();
+            return std::nullopt;
+        }
+    }
     // A signal that ends the process waits for this write, and is counted with it.
     const TInterruption::TWriting Writing;
-    if (!Writing.Allowed())
+    if (!Writing.Allowed()) {
+        Line.Status.clear();
         return std::nullopt;
+    }
     std::optional<QString> Failure;
     try {
         Write(Item.Output, Bytes, Staging);
+        Line.Status = QStringLiteral("written");
     } catch (const std::exception& Error) {
         Failure = Prefix + QString::fromUtf8(Error.what());
     }
@@ -136,6 +191,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         bool Known = false;
         bool Skipped = false;
         std::optional<QString> Failure;
+        TManifestLine Line;
     };
     std::vector<TOutcome> Outcomes(Items.size());
     std::mutex Lock;
@@ -156,7 +212,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             if (Stop)
                 Outcome.Skipped = true;
             else
-                Outcome.Failure = RenderOne(Items[I], Staging);
+                Outcome.Failure = RenderOne(Items[I], Staging, Outcome.Line);
             Outcome.Known = true;
             bool Wake = false;
             {
@@ -189,11 +245,24 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     // rename after the last picture: a sync for every eighth of the batch at most.
     const size_t Group = std::clamp<size_t>(Items.size() / 8, 16, StagedAtMost);
     size_t Done = 0;
+    // The manifest's lines of pictures not yet in place; appended once they are.
+    std::vector<TManifestLine> Lines;
+    const auto Commit = [&] {
+        CommitStaged(Staging, Items, Report, Lines);
+        if (FManifest == nullptr || Lines.empty())
+            return;
+        try {
+            FManifest->Append(Lines);
+        } catch (const std::exception& Error) {
+            Report(QString::fromUtf8(Error.what()));
+        }
+        Lines.clear();
+    };
     for (size_t I = 0; I < Items.size(); ++I) {
         std::unique_lock<std::mutex> Guard(Lock);
         while (!Outcomes[I].Known)
             Ready.wait_for(Guard, Looks);
-        const TOutcome Outcome = std::move(Outcomes[I]);
+        TOutcome Outcome = std::move(Outcomes[I]);
         --Gathered;
         Guard.unlock();
         if (Outcome.Skipped)
@@ -203,10 +272,14 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             Report(*Outcome.Failure);
         if (Progressed)
             Progressed();
-        if (Staging != nullptr && Staging->Pending() >= Group)
-            CommitStaged(Staging, Items, Report);
+        // Under --update, a picture left alone already has its line.
+        if (FManifest != nullptr && !Outcome.Line.Status.isEmpty() &&
+            Outcome.Line.Status != QLatin1String("unchanged"))
+            Lines.push_back(std::move(Outcome.Line));
+        if (Staging == nullptr || Staging->Pending() >= Group)
+            Commit();
     }
     Finished.wait(); // every picture staged before the last commit
-    CommitStaged(Staging, Items, Report);
+    Commit();
     return Done;
 }

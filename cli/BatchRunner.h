@@ -25,13 +25,21 @@ struct TBatchItem {
     // The design as read before the run, when it could be read; else it is
     // read (and its error reported) when the item is rendered.
     std::optional<TDesign> Loaded;
+    // The table's row the item draws; 0 for a design of its own.
+    int64_t Row = 0;
 };
 
 class TStagedWrites;
+class TRunManifest;
+struct TManifestLine;
 
 class TBatchRunner {
 public:
-    explicit TBatchRunner(const TRenderOptions& Options) : FOptions(Options) {}
+    // With a manifest, each picture's line is appended once the picture is
+    // in place, and under --update a picture whose inputs it holds unchanged
+    // is not drawn again.
+    explicit TBatchRunner(const TRenderOptions& Options, TRunManifest* Manifest = nullptr)
+        : FOptions(Options), FManifest(Manifest) {}
 
     // Renders every item with at most Jobs threads of Qt's global pool and
     // calls, on the calling thread, Report with each failure's message as soon
@@ -51,8 +59,12 @@ public:
 
 private:
     // Renders one item, its picture staged when Staging is given; the
-    // failure's message, or nothing.
-    std::optional<QString> RenderOne(const TBatchItem& Item, TStagedWrites* Staging) const;
+    // failure's message, or nothing. Line gets what the manifest says of it.
+    std::optional<QString> RenderOne(const TBatchItem& Item, TStagedWrites* Staging,
+                                     TManifestLine& Line) const;
+    // Draws the item, unless the manifest shows its picture is up to date.
+    std::optional<std::string> Drawn(const TBatchItem& Item, TManifestLine& Line) const;
 
     const TRenderOptions& FOptions;
+    TRunManifest* FManifest;
 };

@@ -1,14 +1,15 @@
 #include "cli/DataBatch.h"
 
 #include "cli/BatchRunner.h"
-#include "document/DataTable.h"
 #include "cli/DesignInput.h"
 #include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
+#include "cli/RunManifest.h"
 #include "cli/TableSnapshot.h"
 #include "cli/TerminalProgress.h"
+#include "document/DataTable.h"
 #include "document/DesignLabel.h"
 #include "platform/files/DirectoryHandle.h"
 #include "platform/pictures/PixelBudget.h"
@@ -191,7 +192,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         // as one run refuses it, however the table is split. The rows go to
         // the runner in slices, each slice on every core.
         TInterruption::Install(size_t(InShard));
-        const TBatchRunner Runner(Options);
+        const std::unique_ptr<TRunManifest> Manifest = TRunManifest::For(Options);
+        const TBatchRunner Runner(Options, Manifest.get());
         const int Jobs = Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores();
         const size_t Slice = size_t(64) * size_t(Jobs);
         const std::function<void(const QString&)> Silent = [](const QString&) {};
@@ -213,6 +215,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 TBatchItem Item;
                 Item.Design = Run.DesignFile;
                 Item.Name = Run.RowName(Row.Number);
+                Item.Row = Row.Number;
                 try {
                     Item.Output = Run.OutputFor(Row, Ours ? Report : Silent);
                     Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer, Distinct);

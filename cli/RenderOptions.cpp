@@ -1,8 +1,8 @@
 #include "cli/RenderOptions.h"
 
-#include "document/DataTable.h"
 #include "cli/RowDesign.h"
 #include "cli/SchedulerShard.h"
+#include "document/DataTable.h"
 #include "document/TextLines.h"
 
 #include <QCommandLineParser>
@@ -250,6 +250,17 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         {{QStringLiteral("q"), QStringLiteral("quiet")},
          QStringLiteral("No progress line: a batch or data run on a terminal shows one (done, "
                         "rate, time left) on standard error, and a summary at the end.")},
+        {QStringLiteral("update"),
+         QStringLiteral("Render only the pictures whose output is missing or whose inputs "
+                        "changed (the design after the options and the row, its texture, "
+                        "its font's file, the picture's settings, this program's version), "
+                        "as recorded in the manifest (.tessavane-manifest.jsonl in the output "
+                        "folder, or --manifest); a stopped run carries on where it left off.")},
+        {QStringLiteral("manifest"),
+         QStringLiteral("Append a JSON line for each picture to <file> (key, row or design, "
+                        "output, bytes, sha256, status), once the picture is in place; "
+                        "emptied first unless --update reads it."),
+         QStringLiteral("file")},
         {QStringLiteral("strict"),
          QStringLiteral("Treat every warning as an error (exit 2, nothing written): an unknown "
                         "key or section, a value not of its type or out of its range, a font "
@@ -280,6 +291,10 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         return Options;
     Options.Strict = Parser.isSet(QStringLiteral("strict"));
     Options.Quiet = Parser.isSet(QStringLiteral("quiet"));
+    Options.Update = Parser.isSet(QStringLiteral("update"));
+    Options.Manifest = Parser.value(QStringLiteral("manifest"));
+    if (Parser.isSet(QStringLiteral("manifest")) && Options.Manifest.isEmpty())
+        Usage(QStringLiteral("--manifest: expected a file"));
     if (Parser.isSet(QStringLiteral("bold")))
         Options.Settings.push_back(
             KeySetting(QStringLiteral("bold"), u"Bold", QStringLiteral("1")));

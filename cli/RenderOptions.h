@@ -65,6 +65,11 @@ struct TRenderOptions {
     bool Progress = false;
     // No progress line on a terminal.
     bool Quiet = false;
+    // Draw only the pictures whose inputs changed since the manifest's lines.
+    bool Update = false;
+    // A JSON line for each picture goes here; empty: in the output folder
+    // under --update, else nowhere.
+    QString Manifest;
     TEncodeOptions Encoding;
     // Designs rendered at once (0: one for each core the process may use).
     int Jobs = 0;

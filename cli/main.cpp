@@ -7,6 +7,7 @@
 #include "cli/KeyReference.h"
 #include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
+#include "cli/RunManifest.h"
 #include "cli/ShownSafely.h"
 #include "cli/TerminalProgress.h"
 #include "document/Design.h"
@@ -317,8 +318,16 @@ int main(int argc, char* argv[]) {
     if (std::getenv("TESSAVANE_SAY_READY"))
         std::fputs("tessavane-render: ready\n", stderr);
 
+    std::unique_ptr<TRunManifest> Manifest;
+    try {
+        Manifest = TRunManifest::For(Options);
+    } catch (const std::exception& Error) {
+        Complain(QString::fromUtf8(Error.what()));
+        return EndRun(RenderFailure);
+    }
+
     int Result = 0;
-    const TBatchRunner Runner(Options);
+    const TBatchRunner Runner(Options, Manifest.get());
     TTerminalProgress Progress(int64_t(Items.size()), !Options.Quiet);
     const size_t Done = Runner.Run(
         Items, Jobs,

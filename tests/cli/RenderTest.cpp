@@ -1,6 +1,7 @@
 #include "../SmallDisk.h"
 #include "platform/files/StagedWrites.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -1275,4 +1277,101 @@ TEST_F(DataRendering, ATerminalShowsOneProgressLine) {
     EXPECT_TRUE(Shown.contains("\r\x1b[K4 of 4 pictures in ")) << Shown.toStdString();
     EXPECT_EQ(OnTerminal("--quiet"), "");
     EXPECT_TRUE(Data({}).ErrorLines.isEmpty());
+}
+
+// --update draws only what is missing or whose inputs changed, rewrites only
+// what comes out different, and carries on from a manifest a killed run cut
+// short; its manifest is whole lines whatever happened before.
+TEST_F(DataRendering, AnUpdateRedrawsExactlyWhatChanged) {
+    const QStringList Names{"ada", "lovelace", "grace", "alan"};
+    const QString Manifest = Path("out/.tessavane-manifest.jsonl");
+    const QByteArray Table = Bytes("guests.csv");
+    // Each picture's inode and time: a rewritten one changes both.
+    const auto Stamps = [&] {
+        QStringList Seen;
+        for (const QString& Name : Names) {
+            struct stat Status {};
+            Seen << (::stat(QFile::encodeName(Path("out/" + Name + ".png")).constData(), &Status) ==
+                             0
+                         ? QString("%1 %2 %3")
+                               .arg(Status.st_ino)
+                               .arg(Status.st_mtim.tv_sec)
+                               .arg(Status.st_mtim.tv_nsec)
+                         : QString());
+        }
+        return Seen;
+    };
+    const auto Killed = [&] {
+        // What SIGKILL leaves: two whole lines, a third cut off, a picture not yet made.
+        const QList<QByteArray> Lines = Bytes("out/.tessavane-manifest.jsonl").split('\n');
+        Save("out/.tessavane-manifest.jsonl",
+             Lines[0] + '\n' + Lines[1] + '\n' + Lines[2].left(Lines[2].size() / 2));
+        QFile::remove(Path("out/alan.png"));
+    };
+    const struct {
+        const char* Change;
+        std::function<void()> Make;
+        QStringList More;
+        QStringList Rewritten;
+    } Cases[] = {
+        {"nothing", [] {}, {}, {}},
+        {"two rows' values",
+         [&] {
+             Save("guests.csv",
+                  QByteArray(Table).replace("Ada,#ff0000", "Ada,#00ff00").replace("blue", "navy"));
+         },
+         {},
+         {"ada", "grace"}},
+        {"an option", [] {}, {"--set", "font.Size=30"}, Names},
+        {"a killed run", Killed, {}, {"alan"}},
+        {"a lost manifest", [&] { QFile::remove(Manifest); }, {}, {}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Change);
+        QDir(Path("out")).removeRecursively();
+        Save("guests.csv", Table);
+        const TRun First = Data({"--name", "{file}", "--update"});
+        ASSERT_EQ(First.ExitCode, 0) << First.ErrorLines.join('\n').toStdString();
+        const QStringList Before = Stamps();
+        Case.Make();
+        const TRun Again = Data(QStringList{"--name", "{file}", "--update"} + Case.More);
+        ASSERT_EQ(Again.ExitCode, 0) << Again.ErrorLines.join('\n').toStdString();
+        EXPECT_TRUE(Again.ErrorLines.isEmpty()) << Again.ErrorLines.join('\n').toStdString();
+        const QStringList After = Stamps();
+        QStringList Rewritten;
+        for (qsizetype I = 0; I < Names.size(); ++I) {
+            EXPECT_FALSE(After[I].isEmpty()) << Names[I].toStdString();
+            if (After[I] != Before[I])
+                Rewritten << Names[I];
+        }
+        EXPECT_EQ(Rewritten, Case.Rewritten);
+        const QByteArray Lines = Bytes("out/.tessavane-manifest.jsonl");
+        EXPECT_TRUE(Lines.endsWith('\n'));
+        for (const QByteArray& Line : Lines.trimmed().split('\n'))
+            EXPECT_TRUE(QJsonDocument::fromJson(Line).isObject()) << Line.toStdString();
+        // A further run finds everything as it is.
+        const QStringList Settled = Stamps();
+        EXPECT_EQ(Data(QStringList{"--name", "{file}", "--update"} + Case.More).ExitCode, 0);
+        EXPECT_EQ(Stamps(), Settled);
+    }
+}
+
+// --manifest records any run: each picture's design, output, bytes and hash.
+TEST_F(DataRendering, AManifestRecordsEachPicture) {
+    for (int Run = 0; Run < 2; ++Run) { // emptied, not added to, by a run without --update
+        ASSERT_EQ(
+            RunRenderer({"-o", Path("one.png"), "--manifest", Path("m.jsonl"), Path("badge.tvn")})
+                .ExitCode,
+            0);
+        const QList<QByteArray> Lines = Bytes("m.jsonl").trimmed().split('\n');
+        ASSERT_EQ(Lines.size(), 1);
+        const QJsonObject Line = QJsonDocument::fromJson(Lines[0]).object();
+        EXPECT_EQ(Line["design"].toString(), Path("badge.tvn"));
+        EXPECT_EQ(Line["output"].toString(), "one.png");
+        EXPECT_EQ(Line["status"].toString(), "written");
+        EXPECT_EQ(Line["bytes"].toInteger(), QFileInfo(Path("one.png")).size());
+        EXPECT_EQ(Line["sha256"].toString().toLatin1(),
+                  QCryptographicHash::hash(Bytes("one.png"), QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(Line["key"].toString().size(), 64);
+    }
 }
