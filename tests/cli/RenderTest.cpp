@@ -1344,7 +1344,8 @@ TEST_F(DataRendering, AnUpdateRedrawsExactlyWhatChanged) {
             if (After[I] != Before[I])
                 Rewritten << Names[I];
         }
-        EXPECT_EQ(Rewritten, Case.Rewritten);
+        EXPECT_EQ(Rewritten.join(QLatin1Char(' ')).toStdString(),
+                  Case.Rewritten.join(QLatin1Char(' ')).toStdString());
         const QByteArray Lines = Bytes("out/.tessavane-manifest.jsonl");
         EXPECT_TRUE(Lines.endsWith('\n'));
         for (const QByteArray& Line : Lines.trimmed().split('\n'))
