@@ -117,11 +117,11 @@ public:
                     return SameName(Seen, Place.Section);
                 });
                 Keys.clear();
+                const std::string Name = ToUtf8(Place.Section);
                 if (Skipping)
-                    Add(Place.Line, "[" + ToUtf8(Place.Section) + "] again: only the first [" +
-                                        ToUtf8(Place.Section) + "] is read");
+                    Add(Place.Line, "[" + Name + "] again: only the first [" + Name + "] is read");
                 else if (!IsDesignSection(Place.Section))
-                    Add(Place.Line, "[" + ToUtf8(Place.Section) + "]: unknown section" +
+                    Add(Place.Line, "[" + Name + "]: unknown section" +
                                         Suggestion(NearestKey(u"", Place.Section), true));
                 Sections.push_back(Place.Section);
                 continue;

@@ -268,8 +268,12 @@ TEST_F(DesignFiles, ReadingSaysWhatItMendedWithTheLine) {
         std::vector<TDesignNote> Notes;
         TDesign::Load(Path("notes.tvn"), &Notes);
         std::string Said;
-        for (const TDesignNote& Note : Notes)
-            Said += (Said.empty() ? "" : "|") + std::to_string(Note.Line) + ": " + Note.Text;
+        for (const TDesignNote& Note : Notes) {
+            if (!Said.empty())
+                Said += '|';
+            Said += std::to_string(Note.Line);
+            Said += ": " + Note.Text;
+        }
         EXPECT_EQ(Said, Case.Notes) << Case.File;
     }
     // A file the program wrote, every key of the table in it, says nothing.

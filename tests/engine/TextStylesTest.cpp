@@ -239,10 +239,12 @@ TEST_P(StrokeEdges, AreAntiAliasedAsTheExactBandIsAndSolidOrEmptyElsewhere) {
                 // Wholly inside the band, a pixel is solid; an outside stroke
                 // around hollow letters leaves what they fully cover empty.
                 if (D > From + 0.75 && D < To - 0.75 &&
-                    (FillAlpha == 100 || Case.Position != spOutside || D > 0.75))
+                    (FillAlpha == 100 || Case.Position != spOutside || D > 0.75)) {
                     ASSERT_EQ(Drawn.Row(Y)[X], 255) << X << "," << Y << " alpha " << int(FillAlpha);
-                if (D > To + 0.75 || (FillAlpha == 0 && Case.Position == spOutside && D < -0.75))
+                }
+                if (D > To + 0.75 || (FillAlpha == 0 && Case.Position == spOutside && D < -0.75)) {
                     ASSERT_EQ(Drawn.Row(Y)[X], 0) << X << "," << Y;
+                }
             }
     }
 }
