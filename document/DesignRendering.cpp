@@ -186,7 +186,7 @@ void DrawForExport(const TDesign& Design, const TPicture* Picture, const TRender
     // the text changed by drawing over black and over white, and cut that out.
     const int32_t Scale = ScaleOf(Settings);
     const int32_t Margin = std::max(*Settings.FitMargin, 0) * Scale;
-    const TSize Box = TextBox(Design, Settings.Quality, Scale);
+    const TSize Box = DesignTextBox(Design, Settings);
     if (Box.cx >= TextTooWide || Box.cy >= TextTooWide)
         throw ETextTooLarge();
     const int32_t Pad = 8 + 2 * Scale * Scale + std::min(Design.Spray * Scale, 255);

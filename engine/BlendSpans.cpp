@@ -85,6 +85,15 @@ void BlendRounded(uint8_t* Dest, const uint8_t* Mask, int32_t Width, const TWeig
     };
     ForEachWeightedPixel(Mask, Width, Weights, [=](int32_t I, uint32_t W) {
         uint8_t* P = Dest + I * 3;
+        if constexpr (Mode == bmNormal) {
+            // Fully weighted, the mix rounds to the colour itself.
+            if (W == 255) {
+                P[0] = Blue;
+                P[1] = Green;
+                P[2] = Red;
+                return;
+            }
+        }
         P[0] = Mix(P[0], Blue, W);
         P[1] = Mix(P[1], Green, W);
         P[2] = Mix(P[2], Red, W);

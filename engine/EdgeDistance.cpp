@@ -1,5 +1,7 @@
 #include "engine/EdgeDistance.h"
 
+#include "engine/DistanceTransform.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr double Full = 254.0;
+constexpr double Full = FullLevel;
 
 double Share(uint8_t Coverage) {
     return std::min(double(Coverage), Full) / Full;
@@ -56,11 +58,13 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
     const auto At = [&](int32_t X, int32_t Y) -> uint8_t {
         return X < 0 || Y < 0 || X >= Width || Y >= Height ? 0 : Coverage.Row(Y)[X];
     };
-    const auto Inside = [](uint8_t C) { return C >= 128; };
-    const auto Partial = [](uint8_t C) { return C > 0 && C < 254; };
+    const auto Inside = [](uint8_t C) { return C >= InsideThreshold; };
+    const auto Partial = [](uint8_t C) { return C > 0 && C < FullLevel; };
 
     // Piece 0 lies nowhere, so every pixel has one and the sweeps need no test.
     std::vector<TPiece> Pieces{TPiece{Nowhere, Nowhere, 0.0f, 0.0f}};
+    // Seeds lie along edges only: an eighth of the raster covers text.
+    Pieces.reserve(Count / 8 + 1);
     std::vector<int32_t> Owner(Count, 0);
     std::vector<float> D2(Count, std::numeric_limits<float>::max());
     for (int32_t Y = 0; Y < Height; ++Y) {

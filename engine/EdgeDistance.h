@@ -26,9 +26,12 @@
 
 constexpr float NoEdge = 1e9f;
 
+// The coverage level from which a pixel counts as fully covered.
+constexpr uint8_t FullLevel = 254;
+
 // Coverage byte as the styles read it: 254 counts as full.
 inline uint32_t FullCoverage(uint8_t Coverage) {
-    return Coverage >= 254 ? 255u : Coverage;
+    return Coverage >= FullLevel ? 255u : Coverage;
 }
 
 // Row-major, Width x Height values.

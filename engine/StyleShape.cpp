@@ -14,10 +14,9 @@ TStyleShape::TStyleShape(TConstRasterView Coverage, int32_t Margin)
 }
 
 const std::vector<float>& TStyleShape::EdgeDistances() {
-    if (!FMeasured) {
+    // An empty shape measures to nothing again, at no cost.
+    if (FDistances.empty())
         FDistances = SignedEdgeDistances(Coverage());
-        FMeasured = true;
-    }
     return FDistances;
 }
 

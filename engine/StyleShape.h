@@ -35,7 +35,6 @@ private:
     int32_t FHeight;
     std::vector<uint8_t> FCoverage;
     std::vector<float> FDistances;
-    bool FMeasured = false;
 };
 
 // A share 0 .. 1 as a coverage byte, rounded.

@@ -59,17 +59,19 @@ void MakeStrokeLayer(TStyleShape& Shape, const TTextStroke& Stroke, int32_t Scal
         uint8_t* Dest = Target.Row(Y);
         for (int32_t X = 0; X < Coverage.Width; ++X) {
             const uint32_t C = FullCoverage(Cover[X]);
-            const uint32_t Grown = CoverageByte(Half + 0.5f - S[X]);
-            const uint32_t Shrunk = CoverageByte(0.5f - Half - S[X]);
+            const auto Grown = [&]() -> uint32_t { return CoverageByte(Half + 0.5f - S[X]); };
+            const auto Shrunk = [&]() -> uint32_t { return CoverageByte(0.5f - Half - S[X]); };
             switch (Position) {
             case spOutside:
-                Dest[X] = uint8_t(std::max(Grown, C) - C + (C * Alpha + 50) / 100);
+                Dest[X] = uint8_t(std::max(Grown(), C) - C + (C * Alpha + 50) / 100);
                 break;
-            case spCentre:
-                Dest[X] = uint8_t(std::max(Grown, C) - std::min(Shrunk, std::max(Grown, C)));
+            case spCentre: {
+                const uint32_t Covered = std::max(Grown(), C);
+                Dest[X] = uint8_t(Covered - std::min(Shrunk(), Covered));
                 break;
+            }
             case spInside:
-                Dest[X] = uint8_t((C * (255 - Shrunk) + 127) / 255);
+                Dest[X] = uint8_t((C * (255 - Shrunk()) + 127) / 255);
                 break;
             }
         }

@@ -34,13 +34,15 @@ inline TAnalyticShape AnalyticSquare(double Cx, double Cy, double Side) {
             "square"};
 }
 
-// A raster of bytes owned by the measurement.
+// A raster of bytes owned by the test, rows top first.
 struct TByteRaster {
     int32_t Width = 0, Height = 0;
     std::vector<uint8_t> Bytes;
-    TByteRaster(int32_t W, int32_t H) : Width(W), Height(H), Bytes(size_t(W) * size_t(H)) {}
+    TByteRaster(int32_t W, int32_t H, uint8_t Value = 0)
+        : Width(W), Height(H), Bytes(size_t(W) * size_t(H), Value) {}
     uint8_t& At(int32_t X, int32_t Y) { return Bytes[size_t(Y) * size_t(Width) + size_t(X)]; }
     uint8_t At(int32_t X, int32_t Y) const { return Bytes[size_t(Y) * size_t(Width) + size_t(X)]; }
+    TRasterView View() { return TRasterView{Bytes.data(), Width, Height, Width}; }
     TConstRasterView View() const { return TConstRasterView{Bytes.data(), Width, Height, Width}; }
 };
 

@@ -25,22 +25,10 @@
 
 namespace {
 
-// A raster owned by the test, rows top first.
-struct TRaster {
-    int32_t Width = 0, Height = 0;
-    std::vector<uint8_t> Bytes;
-    TRaster(int32_t W, int32_t H, uint8_t Value = 0)
-        : Width(W), Height(H), Bytes(size_t(W) * size_t(H), Value) {}
-    uint8_t& At(int32_t X, int32_t Y) { return Bytes[size_t(Y) * Width + X]; }
-    uint8_t At(int32_t X, int32_t Y) const { return Bytes[size_t(Y) * Width + X]; }
-    TRasterView View() { return TRasterView{Bytes.data(), Width, Height, Width}; }
-    TConstRasterView View() const { return TConstRasterView{Bytes.data(), Width, Height, Width}; }
-};
-
 // A rectangle from (Left, Top) to (Right, Bottom) in real coordinates, its
 // pixels covered by the share of their square inside it.
-TRaster Rectangle(int32_t W, int32_t H, double Left, double Top, double Right, double Bottom) {
-    TRaster Shape(W, H);
+TByteRaster Rectangle(int32_t W, int32_t H, double Left, double Top, double Right, double Bottom) {
+    TByteRaster Shape(W, H);
     const auto Overlap = [](double A0, double A1, double B0, double B1) {
         return std::max(0.0, std::min(A1, B1) - std::max(A0, B0));
     };
@@ -52,8 +40,8 @@ TRaster Rectangle(int32_t W, int32_t H, double Left, double Top, double Right, d
 }
 
 // A disc, each pixel covered by the share of 16 x 16 samples inside it.
-TRaster Disc(int32_t W, int32_t H, double Cx, double Cy, double Radius) {
-    TRaster Shape(W, H);
+TByteRaster Disc(int32_t W, int32_t H, double Cx, double Cy, double Radius) {
+    TByteRaster Shape(W, H);
     for (int32_t Y = 0; Y < H; ++Y)
         for (int32_t X = 0; X < W; ++X) {
             int Inside = 0;
@@ -67,9 +55,9 @@ TRaster Disc(int32_t W, int32_t H, double Cx, double Cy, double Radius) {
     return Shape;
 }
 
-TRaster Noise(int32_t W, int32_t H, uint32_t Seed, int Percent) {
+TByteRaster Noise(int32_t W, int32_t H, uint32_t Seed, int Percent) {
     std::mt19937 Random(Seed);
-    TRaster Shape(W, H);
+    TByteRaster Shape(W, H);
     for (uint8_t& Byte : Shape.Bytes)
         Byte =
             int(Random() % 100) < Percent ? uint8_t(128 + Random() % 128) : uint8_t(Random() % 128);
@@ -77,7 +65,7 @@ TRaster Noise(int32_t W, int32_t H, uint32_t Seed, int Percent) {
 }
 
 // The glyphs of a real font, as the engine's mask has them.
-TRaster Glyphs(const char16_t* Text) {
+TByteRaster Glyphs(const char16_t* Text) {
     TBitmap Target;
     FillBitmap(Target, 10, 10, clWhite);
     Target.Canvas().Font().SetName(u"Arial");
@@ -85,20 +73,20 @@ TRaster Glyphs(const char16_t* Text) {
     TEffectDrawer Drawer(&Target.Canvas());
     TTextMask& Mask = Drawer.Mask();
     Mask.Render(Text);
-    TRaster Shape(Mask.Width(), Mask.Height());
+    TByteRaster Shape(Mask.Width(), Mask.Height());
     for (int32_t Y = 0; Y < Mask.Height(); ++Y)
         for (int32_t X = 0; X < Mask.Width(); ++X)
             Shape.At(X, Y) = Mask.ScanLine(Y)[X];
     return Shape;
 }
 
-std::vector<TRaster> Shapes() {
-    std::vector<TRaster> Shapes{Rectangle(21, 17, 5.25, 4.5, 15.6, 12.3),
-                                Disc(23, 23, 11.3, 11.6, 6.4),
-                                Noise(19, 13, 7, 30),
-                                Noise(1, 1, 3, 100),
-                                Noise(31, 2, 9, 50),
-                                TRaster(6, 5, 255)};
+std::vector<TByteRaster> Shapes() {
+    std::vector<TByteRaster> Shapes{Rectangle(21, 17, 5.25, 4.5, 15.6, 12.3),
+                                    Disc(23, 23, 11.3, 11.6, 6.4),
+                                    Noise(19, 13, 7, 30),
+                                    Noise(1, 1, 3, 100),
+                                    Noise(31, 2, 9, 50),
+                                    TByteRaster(6, 5, 255)};
     Shapes.push_back(Glyphs(u"Ag&"));
     return Shapes;
 }
@@ -107,8 +95,7 @@ std::vector<TRaster> Shapes() {
 // kind, by trying every pixel; beyond the raster lies outside.
 struct TBruteDistances {
     std::vector<uint32_t> ToInside, ToOutside;
-    int32_t Width;
-    explicit TBruteDistances(const TRaster& Shape) : Width(Shape.Width) {
+    explicit TBruteDistances(const TByteRaster& Shape) {
         for (int32_t Y = 0; Y < Shape.Height; ++Y)
             for (int32_t X = 0; X < Shape.Width; ++X) {
                 // The nearest pixel beyond the raster, straight out of its nearest side.
@@ -124,16 +111,10 @@ struct TBruteDistances {
                 ToOutside.push_back(uint32_t(Out));
             }
     }
-    double In(int32_t X, int32_t Y) const {
-        return std::sqrt(double(ToOutside[size_t(Y) * Width + X]));
-    }
-    double Out(int32_t X, int32_t Y) const {
-        return std::sqrt(double(ToInside[size_t(Y) * Width + X]));
-    }
 };
 
-TRaster CopyOf(const TStyleShape& Shape) {
-    TRaster Copy(Shape.Width(), Shape.Height());
+TByteRaster CopyOf(const TStyleShape& Shape) {
+    TByteRaster Copy(Shape.Width(), Shape.Height());
     for (int32_t Y = 0; Y < Shape.Height(); ++Y)
         for (int32_t X = 0; X < Shape.Width(); ++X)
             Copy.At(X, Y) = Shape.Coverage().Row(Y)[X];
@@ -147,7 +128,7 @@ uint8_t Byte(double Value) {
 } // namespace
 
 TEST(DistanceTransform, IsExactOnEveryShapeForBothTargetsAndReaches) {
-    for (const TRaster& Shape : Shapes()) {
+    for (const TByteRaster& Shape : Shapes()) {
         const TBruteDistances Brute(Shape);
         for (const TDistanceTarget Target : {dtToInside, dtToOutside})
             for (const int32_t Reach : {0, 1, 3, 40}) {
@@ -171,11 +152,11 @@ TEST(SoftBlur, EachPassIsTheRoundedMeanOfItsWindow) {
     EXPECT_EQ(SoftBlurRadii(0), (std::array<int32_t, 3>{0, 0, 0}));
     for (const int32_t Radius : {1, 2, 7, 30})
         for (const uint8_t Outside : {uint8_t(0), uint8_t(255)}) {
-            TRaster Fast = Noise(17, 11, uint32_t(Radius), 40);
-            const TRaster Input = Fast;
+            TByteRaster Fast = Noise(17, 11, uint32_t(Radius), 40);
+            const TByteRaster Input = Fast;
             BoxBlur(Fast.View(), Radius, Outside);
             // Rows first, then columns, each read from the pass before.
-            TRaster Rows = Input;
+            TByteRaster Rows = Input;
             const auto Mean = [&](uint32_t Sum) {
                 return uint8_t((Sum + Radius) / (2 * Radius + 1));
             };
@@ -269,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     // A whole-pixel square from (4, 4) to (10, 10), stroked 3 pixels outside.
-    const TRaster Square = Rectangle(14, 14, 4, 4, 10, 10);
+    const TByteRaster Square = Rectangle(14, 14, 4, 4, 10, 10);
     TTextStroke Stroke;
     Stroke.SetWidth(3);
     TStyleShape Shape(Square.View(), 5);
@@ -326,7 +307,7 @@ TEST(GlowLayer, SolidUpToTheSpreadThenFadingToNothingAtTheSize) {
 }
 
 TEST(InnerShadowLayer, TheCanvasMovedByTheOffsetBlurredAndCutToTheLetters) {
-    for (const TRaster& Shape : Shapes())
+    for (const TByteRaster& Shape : Shapes())
         for (const auto& [Size, Dx, Dy] :
              {std::tuple{0, 2, 2}, {3, -1, 4}, {7, 0, 0}, {2, 40, -3}}) {
             TTextInnerShadow Shadow;
@@ -336,8 +317,8 @@ TEST(InnerShadowLayer, TheCanvasMovedByTheOffsetBlurredAndCutToTheLetters) {
             TStyleShape Padded(Shape.View(), 2);
             TTextMask Layer(nullptr);
             MakeInnerShadowLayer(Padded, Shadow, 1, Layer);
-            const TRaster Big = CopyOf(Padded);
-            TRaster Hole(Big.Width, Big.Height);
+            const TByteRaster Big = CopyOf(Padded);
+            TByteRaster Hole(Big.Width, Big.Height);
             for (int32_t Y = 0; Y < Big.Height; ++Y)
                 for (int32_t X = 0; X < Big.Width; ++X) {
                     const int32_t Sx = X - Dx, Sy = Y - Dy;
@@ -355,7 +336,7 @@ TEST(InnerShadowLayer, TheCanvasMovedByTheOffsetBlurredAndCutToTheLetters) {
         }
 
     // A square lit from the upper left: its top and left edges lie in shadow.
-    const TRaster Square = Rectangle(12, 12, 2, 2, 10, 10);
+    const TByteRaster Square = Rectangle(12, 12, 2, 2, 10, 10);
     TTextInnerShadow Hard;
     Hard.SetSize(0);
     TStyleShape Padded(Square.View(), 0);
@@ -369,9 +350,9 @@ TEST(InnerShadowLayer, TheCanvasMovedByTheOffsetBlurredAndCutToTheLetters) {
 }
 
 TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
-    for (const TRaster& Shape : Shapes()) {
+    for (const TByteRaster& Shape : Shapes()) {
         TStyleShape Padded(Shape.View(), 9);
-        const TRaster Big = CopyOf(Padded);
+        const TByteRaster Big = CopyOf(Padded);
         const std::vector<float> Distances = SignedEdgeDistances(Big.View());
         for (const TBevelKind Kind : {bkInnerBevel, bkEmboss, bkOuterBevel, bkPillowEmboss})
             for (const auto& [Size, Angle, Altitude, Depth, Technique] :
@@ -443,7 +424,7 @@ TEST(BevelLayers, LitAsAPlainPerPixelLightingOfTheSameRelief) {
 }
 
 TEST(BevelLayers, TheEdgesFacingTheLightAreLitAndTheOthersShaded) {
-    const TRaster Square = Rectangle(30, 30, 5, 5, 25, 25);
+    const TByteRaster Square = Rectangle(30, 30, 5, 5, 25, 25);
     TTextBevel Bevel; // light from the upper left
     TStyleShape Padded(Square.View(), 0);
     TTextMask Highlight(nullptr), Shade(nullptr);
