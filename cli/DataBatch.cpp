@@ -134,6 +134,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
 
         // How many rows, for the width of {row}.
         int64_t Rows = 0;
+        QStringList Columns; // a CSV table's header; the others' vary by row
         {
             TDataTable Table = Open();
             TDataRow Row;
@@ -142,6 +143,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             for (const QString& Note :
                  CheckColumns(Table.Columns(), ToQString(Run.Design.Text) + Options.NamePattern))
                 Warnings << Options.Data + QStringLiteral(": ") + Note;
+            if (Run.Format == dfCsv)
+                Columns = Table.Columns();
         }
         if (const std::optional<QString> Font =
                 FontWarning(TDesignRenderer(Options).WithOverrides(Run.Design)))
@@ -155,7 +158,6 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         Run.Width = int(QString::number(std::max<int64_t>(Rows, 1)).size());
         // A CSV table's columns are known: a name that takes one it lacks is
         // one usage error, not one on every row.
-        const QStringList Columns = Run.Format == dfCsv ? Open().Columns() : QStringList();
         if (Run.Format == dfCsv) {
             try {
                 FillPlaceholders(Run.Pattern(), [&](const QString& Key) -> std::optional<QString> {

@@ -4,6 +4,7 @@
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
 #include "platform/files/IniFile.h"
+#include "platform/files/SaveFile.h"
 #include "platform/text/QtFont.h"
 
 #include <QCryptographicHash>
@@ -60,10 +61,12 @@ std::unique_ptr<TRunManifest> TRunManifest::For(const TRenderOptions& Options) {
 TRunManifest::TRunManifest(const QString& FileName, bool Update)
     : FFileName(FileName), FUpdate(Update), FFolder(QFileInfo(FileName).absolutePath()) {
     const QByteArray Name = QFile::encodeName(FileName);
-    FHandle = ::open(Name.constData(),
-                     O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | (Update ? 0 : O_TRUNC), 0644);
+    FHandle = ::open(Name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (FHandle < 0)
         throw EFCreateError("Cannot create the manifest " + Name.toStdString() + ": " + Reason());
+    // Without --update the old lines go, but only once this run has a line
+    // of its own: a run that commits nothing leaves the old manifest whole.
+    FEmptyFirst = !Update;
     if (!Update)
         return;
     QFile Existing;
@@ -178,8 +181,18 @@ void TRunManifest::Append(const std::vector<TManifestLine>& Lines) {
         // One write a line, appended whole: a run killed between two leaves
         // whole lines, and one killed inside a write at most a torn last one.
         const QByteArray Text = Encoded(Line) + '\n';
-        if (::write(FHandle, Text.constData(), size_t(Text.size())) != Text.size())
-            throw EWriteError("Unable to write to " + FFileName.toStdString() + ": " + Reason());
+        if (FEmptyFirst && ::ftruncate(FHandle, 0) != 0)
+            throw EWriteError(WriteFailureText(FFileName.toStdU16String(), errno));
+        FEmptyFirst = false;
+        const off_t Before = ::lseek(FHandle, 0, SEEK_END);
+        try {
+            WriteAll(FHandle, std::string_view(Text.constData(), size_t(Text.size())));
+        } catch (const std::system_error& Error) {
+            // A line written in part is taken back, so the next one starts whole.
+            if (Before >= 0)
+                (void)::ftruncate(FHandle, Before);
+            throw EWriteError(WriteFailureText(FFileName.toStdU16String(), Error.code().value()));
+        }
     }
 }
 

@@ -57,7 +57,7 @@ public:
     // its size still agrees.
     bool Current(const QString& Output, const QByteArray& Key) const;
 
-    // Appends the lines with one write each; raises EWriteError.
+    // Appends the lines whole, one after another; raises EWriteError.
     void Append(const std::vector<TManifestLine>& Lines);
 
     // One line's JSON, without its line break.
@@ -73,6 +73,7 @@ private:
     bool FUpdate = false;
     QDir FFolder; // outputs are named from here
     int FHandle = -1;
+    bool FEmptyFirst = false; // the old lines go before this run's first
     struct TKnown {
         QByteArray Key;
         int64_t Bytes = 0;

@@ -4,6 +4,7 @@
 #include "document/TextLines.h"
 #include "platform/files/IniFile.h"
 
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
@@ -15,10 +16,6 @@ namespace {
 // Values never hold a line break: this stands for a key that is missing.
 const UnicodeString Missing = u"\n";
 
-bool SameName(const UnicodeString& A, const UnicodeString& B) {
-    return QStringView(A).compare(QStringView(B), Qt::CaseInsensitive) == 0;
-}
-
 // Text2 .. TextN: the keys of the further lines.
 UnicodeString LineKey(int32_t Line) {
     return u"Text" + FromUtf8(std::to_string(Line));
@@ -26,7 +23,7 @@ UnicodeString LineKey(int32_t Line) {
 
 // N of a key TextN, N from 2; 0 for any other key.
 int32_t LineOfKey(const UnicodeString& Key) {
-    if (Key.size() < 5 || !SameName(Key.substr(0, 4), u"Text") || Key[4] == u'0')
+    if (Key.size() < 5 || !SameText(Key.substr(0, 4), u"Text") || Key[4] == u'0')
         return 0;
     int32_t Line = 0;
     for (size_t I = 4; I < Key.size(); ++I) {
@@ -41,7 +38,7 @@ int32_t LineOfKey(const UnicodeString& Key) {
 size_t SectionOrder(const UnicodeString& Section) {
     const auto Keys = DesignKeys();
     const auto Found = std::find_if(Keys.begin(), Keys.end(), [&](const TDesignKey& Key) {
-        return SameName(Key.Section, Section);
+        return SameText(Key.Section, Section);
     });
     return size_t(Found - Keys.begin());
 }
@@ -77,7 +74,7 @@ public:
         std::vector<UnicodeString> Lines{FIni.ReadString(Key.Section, Key.Name, Defaults.Text)};
         int32_t Held = 1;
         for (const TIniPlace& Place : FPlaces)
-            if (Place.IsKey && SameName(Place.Section, Key.Section))
+            if (Place.IsKey && SameText(Place.Section, Key.Section))
                 Held = std::max(Held, LineOfKey(Place.Key));
         const int32_t Most = int32_t(MaxTextLines);
         const UnicodeString Count = Value(Key.Section, u"Lines");
@@ -108,14 +105,14 @@ public:
     // Unknown sections and keys, misplaced and doubled ones; the unknown
     // ones are kept in Design.
     void CheckPlaces(TDesign& Design) {
-        std::vector<UnicodeString> Sections;
+        // Names as sets, case folded: a file of many keys costs no more
+        // than reading it.
+        QSet<QString> Sections, Keys;
         bool Skipping = false;
-        std::vector<UnicodeString> Keys;
         for (const TIniPlace& Place : FPlaces) {
             if (!Place.IsKey) {
-                Skipping = std::any_of(Sections.begin(), Sections.end(), [&](const auto& Seen) {
-                    return SameName(Seen, Place.Section);
-                });
+                const QString Folded = QString::fromStdU16String(Place.Section).toCaseFolded();
+                Skipping = Sections.contains(Folded);
                 Keys.clear();
                 const std::string Name = ToUtf8(Place.Section);
                 if (Skipping)
@@ -123,15 +120,14 @@ public:
                 else if (!IsDesignSection(Place.Section))
                     Add(Place.Line, "[" + Name + "]: unknown section" +
                                         Suggestion(NearestKey(u"", Place.Section), true));
-                Sections.push_back(Place.Section);
+                Sections.insert(Folded);
                 continue;
             }
             if (Skipping)
                 continue;
-            const bool Again = std::any_of(Keys.begin(), Keys.end(), [&](const auto& Seen) {
-                return SameName(Seen, Place.Key);
-            });
-            Keys.push_back(Place.Key);
+            const QString Folded = QString::fromStdU16String(Place.Key).toCaseFolded();
+            const bool Again = Keys.contains(Folded);
+            Keys.insert(Folded);
             const std::string Name = ToUtf8(Place.Key), In = " in [" + ToUtf8(Place.Section) + "]";
             if (Again) {
                 Add(Place.Line, Name + ": again" + In + "; the first is read");
@@ -141,7 +137,7 @@ public:
             if (KnownSection && FindDesignKey(Place.Section, Place.Key))
                 continue;
             const int32_t Line = LineOfKey(Place.Key);
-            if (KnownSection && SameName(Place.Section, u"text") && Line >= 2 &&
+            if (KnownSection && SameText(Place.Section, u"text") && Line >= 2 &&
                 Line <= int32_t(MaxTextLines)) {
                 if (Line > FCount)
                     Add(Place.Line,
@@ -156,7 +152,7 @@ public:
                     Add(Place.Line, Name + ": unknown key" + In +
                                         Suggestion(NearestKey(Place.Section, Place.Key), false));
             }
-            UnicodeString Value = FIni.ReadString(Place.Section, Place.Key, u"");
+            UnicodeString Value = Place.Value; // the first of its name, as read
             std::replace_if(
                 Value.begin(), Value.end(), [](char16_t C) { return C == u'\r' || C == u'\n'; },
                 u' ');
@@ -188,11 +184,11 @@ private:
     int32_t LineOf(const UnicodeString& Section, const UnicodeString& Key) const {
         const TIniPlace* In = nullptr;
         for (const TIniPlace& Place : FPlaces) {
-            if (!Place.IsKey && In == nullptr && SameName(Place.Section, Section))
+            if (!Place.IsKey && In == nullptr && SameText(Place.Section, Section))
                 In = &Place;
             else if (!Place.IsKey && In != nullptr)
                 return 0;
-            else if (In != nullptr && SameName(Place.Key, Key))
+            else if (In != nullptr && SameText(Place.Key, Key))
                 return Place.Line;
         }
         return 0;

@@ -152,10 +152,6 @@ const TDesignKey Keys[] = {
     Whole(u"bevel", u"ShadeAlpha", &D::ShadeAlpha, 0, 100, "The shaded edges' opacity in percent."),
 };
 
-bool SameName(const UnicodeString& A, const UnicodeString& B) {
-    return QStringView(A).compare(QStringView(B), Qt::CaseInsensitive) == 0;
-}
-
 std::string Utf8(const UnicodeString& Text) {
     return ToUtf8(Text);
 }
@@ -243,21 +239,21 @@ std::span<const TDesignKey> DesignKeys() {
 
 const TDesignKey* FindDesignKey(const UnicodeString& Section, const UnicodeString& Name) {
     for (const TDesignKey& Key : Keys)
-        if (SameName(Key.Name, Name) && SameName(Key.Section, Section))
+        if (SameText(Key.Name, Name) && SameText(Key.Section, Section))
             return &Key;
     return nullptr;
 }
 
 const TDesignKey* FindDesignKeyAnywhere(const UnicodeString& Name) {
     for (const TDesignKey& Key : Keys)
-        if (SameName(Key.Name, Name))
+        if (SameText(Key.Name, Name))
             return &Key;
     return nullptr;
 }
 
 bool IsDesignSection(const UnicodeString& Section) {
     return std::any_of(std::begin(Keys), std::end(Keys),
-                       [&](const TDesignKey& Key) { return SameName(Key.Section, Section); });
+                       [&](const TDesignKey& Key) { return SameText(Key.Section, Section); });
 }
 
 UnicodeString NearestName(const UnicodeString& Name, std::span<const UnicodeString> Known) {
@@ -279,7 +275,7 @@ UnicodeString NearestKey(const UnicodeString& Section, const UnicodeString& Name
     std::vector<UnicodeString> Known;
     for (const TDesignKey& Key : Keys) {
         const UnicodeString Candidate = Section.empty() ? Key.Section : Key.Name;
-        if ((Section.empty() || SameName(Key.Section, Section)) &&
+        if ((Section.empty() || SameText(Key.Section, Section)) &&
             std::find(Known.begin(), Known.end(), Candidate) == Known.end())
             Known.push_back(Candidate);
     }

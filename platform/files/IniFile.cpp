@@ -22,6 +22,10 @@ int HexDigit(char16_t C) {
 
 } // namespace
 
+bool SameText(const UnicodeString& A, const UnicodeString& B) {
+    return QStringView(A).compare(QStringView(B), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<int32_t> ParseIniInteger(const UnicodeString& Text) {
     size_t I = 0;
     bool Negative = false;
@@ -94,12 +98,16 @@ UnicodeString Trimmed(const UnicodeString& Text) {
     return Text.substr(First, Last - First);
 }
 
-bool SameText(const UnicodeString& A, const UnicodeString& B) {
-    return QStringView(A).compare(QStringView(B), Qt::CaseInsensitive) == 0;
-}
-
 bool Quoted(const UnicodeString& Text) {
     return Text.size() >= 2 && Text.front() == u'"' && Text.back() == u'"';
+}
+
+// A stored value as it is read: trimmed, and its quotes taken off.
+UnicodeString ValueRead(const UnicodeString& Stored) {
+    UnicodeString Value = Trimmed(Stored);
+    if (Quoted(Value))
+        Value = Value.substr(1, Value.size() - 2);
+    return Value;
 }
 
 } // namespace
@@ -156,12 +164,8 @@ UnicodeString TIniFile::ReadString(const UnicodeString& Section, const UnicodeSt
     if (Found == nullptr)
         return Default;
     for (const TEntry& Entry : Found->Entries)
-        if (SameText(Entry.Key, Ident)) {
-            UnicodeString Value = Trimmed(Entry.Value);
-            if (Quoted(Value))
-                Value = Value.substr(1, Value.size() - 2);
-            return Value;
-        }
+        if (SameText(Entry.Key, Ident))
+            return ValueRead(Entry.Value);
     return Default;
 }
 
@@ -191,9 +195,10 @@ void TIniFile::WriteString(const UnicodeString& Section, const UnicodeString& Id
 std::vector<TIniPlace> TIniFile::Places() const {
     std::vector<TIniPlace> Found;
     for (const TSection& Section : FSections) {
-        Found.push_back(TIniPlace{Section.Name, {}, Section.Line, false});
+        Found.push_back(TIniPlace{Section.Name, {}, Section.Line, false, {}});
         for (const TEntry& Entry : Section.Entries)
-            Found.push_back(TIniPlace{Section.Name, Entry.Key, Entry.Line, true});
+            Found.push_back(
+                TIniPlace{Section.Name, Entry.Key, Entry.Line, true, ValueRead(Entry.Value)});
     }
     return Found;
 }

@@ -16,7 +16,8 @@ struct TIniPlace {
     UnicodeString Section;
     UnicodeString Key;
     int32_t Line = 0;
-    bool IsKey = false; // else the section's own line
+    bool IsKey = false;  // else the section's own line
+    UnicodeString Value; // a key's, as ReadString reads it
 };
 
 class TCustomIniFile {
@@ -37,6 +38,9 @@ public:
     bool ReadBool(const UnicodeString& Section, const UnicodeString& Ident, bool Default);
     void WriteBool(const UnicodeString& Section, const UnicodeString& Ident, bool Value);
 };
+
+// Whether two section or key names are the same: case does not count.
+bool SameText(const UnicodeString& A, const UnicodeString& B);
 
 // An integer by the profile-string rules, or nothing when Text is not one.
 std::optional<int32_t> ParseIniInteger(const UnicodeString& Text);
