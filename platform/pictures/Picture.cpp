@@ -1,12 +1,13 @@
 #include "platform/pictures/Picture.h"
 
-#include "platform/pictures/DecoderReason.h"
 #include "platform/Exceptions.h"
+#include "platform/files/SaveFile.h"
+#include "platform/pictures/DecoderReason.h"
 #include "platform/pictures/JpegScans.h"
 #include "platform/pictures/PictureFormat.h"
-#include "platform/text/QtFont.h"
-#include "platform/files/SaveFile.h"
+#include "platform/pictures/SvgGraphic.h"
 #include "platform/pictures/SvgGuard.h"
+#include "platform/text/QtFont.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -131,9 +132,10 @@ void TPicture::Decode(const QString& Name, QByteArray Bytes) {
     if (Format == pfMetafile)
         Refuse(Name, QStringLiteral("Windows metafiles (WMF, EMF) are not supported"));
     if (Format == pfUnknown)
-        Refuse(Name,
-               QStringLiteral(
-                   "it is not a picture in a supported format (BMP, ICO, PNG, GIF, JPEG, SVG)"));
+        Refuse(
+            Name,
+            QStringLiteral(
+                "it is not a picture in a supported format (BMP, ICO, PNG, GIF, JPEG, WebP, SVG)"));
     if (Format == pfSvgz) {
         QString Reason;
         Bytes = InflateSvgz(Bytes, Reason);
@@ -180,6 +182,11 @@ void TPicture::Decode(const QString& Name, QByteArray Bytes) {
     std::unique_ptr<TGraphic> Graphic;
     if (Format == pfIcon)
         Graphic = std::make_unique<TIcon>();
+    else if (Svg)
+        // Kept (copied: the bytes may be borrowed) so that it can be drawn
+        // again at the size it is shown.
+        Graphic = std::make_unique<TSvgGraphic>(Name, QByteArray(Bytes.constData(), Bytes.size()),
+                                                Elements);
     else
         Graphic = std::make_unique<TGraphic>();
     Graphic->SetImage(Image);

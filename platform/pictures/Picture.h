@@ -1,10 +1,10 @@
 // TPicture: holds one graphic, loaded from a picture file (BMP, ICO, PNG, GIF,
-// JPEG, SVG) or copied from another picture, and reports changes.
+// JPEG, WebP, SVG) or copied from another picture, and reports changes.
 #pragma once
 
 #include "platform/Graphic.h"
-#include "platform/files/Persistent.h"
 #include "platform/Types.h"
+#include "platform/files/Persistent.h"
 
 #include <functional>
 #include <memory>

@@ -56,6 +56,8 @@ TPictureFormat PictureFormatOf(const QByteArray& Bytes) {
         return pfBmp;
     if (StartsWith(Bytes, "\0\0\1\0", 4) || StartsWith(Bytes, "\0\0\2\0", 4))
         return pfIcon;
+    if (StartsWith(Bytes, "RIFF", 4) && Bytes.size() >= 12 && Bytes.mid(8, 4) == "WEBP")
+        return pfWebp;
     if (StartsWith(Bytes, "\x1F\x8B", 2))
         return pfSvgz;
     if (StartsWith(Bytes, "\xD7\xCD\xC6\x9A", 4) ||
@@ -81,6 +83,8 @@ QByteArray QtFormatName(TPictureFormat Format) {
     case pfSvg:
     case pfSvgz:
         return "svg";
+    case pfWebp:
+        return "webp";
     case pfUnknown:
     case pfMetafile:
         break;

@@ -1,5 +1,5 @@
 // What a picture file is, decided by its first bytes, and the formats we read:
-// BMP, ICO, PNG, GIF, JPEG and SVG (plain or gzip-compressed). Every other
+// BMP, ICO, PNG, GIF, JPEG, WebP and SVG (plain or gzip-compressed). Every other
 // decoder Qt may have installed stays unused.
 #pragma once
 
@@ -14,6 +14,7 @@ enum TPictureFormat : uint8_t {
     pfJpeg,
     pfSvg,
     pfSvgz,
+    pfWebp,
     pfMetafile
 };
 
