@@ -41,6 +41,13 @@ int64_t Proportion(int64_t A, int64_t B) {
 inline void StraightPixel(const uint64_t* Sums, uint64_t AlphaTimesCoverage, uint8_t* Out) {
     constexpr uint64_t AlphaUnit = 255 * ResampleOne * ResampleOne;
     constexpr uint64_t Whole = AlphaUnit * 100 * CoverageFull;
+    // Opaque and fully shown, the most common pixel: divided by constants.
+    if (Sums[3] == 255 * AlphaUnit && AlphaTimesCoverage == 100 * CoverageFull) {
+        for (int C = 0; C < 3; ++C)
+            Out[C] = uint8_t((Sums[C] + AlphaUnit / 2) / AlphaUnit);
+        Out[3] = 255;
+        return;
+    }
     const uint64_t Alpha = (Sums[3] * AlphaTimesCoverage + Whole / 2) / Whole;
     if (Alpha == 0)
         return;

@@ -33,15 +33,18 @@ void AppendWeights(TResampleAxis& Axis, int64_t First, const std::vector<int64_t
     Axis.Start.push_back(int32_t(Axis.Weights.size()));
 }
 
+// How a source's 32-bit pixels hold their alpha.
+enum TSourceAlpha { saStraight, saPremultiplied, saOpaque };
+
 // One source row as premultiplied work: red, green and blue times alpha and
 // alpha times 255, for Count pixels from column First.
-void ConvertRow(const QImage& Image, bool Premultiplied, int32_t Y, int32_t First, int32_t Count,
+void ConvertRow(const QImage& Image, TSourceAlpha Kind, int32_t Y, int32_t First, int32_t Count,
                 uint32_t* Out) {
     const auto* Pixel = reinterpret_cast<const uint32_t*>(Image.constScanLine(Y)) + First;
     for (int32_t X = 0; X < Count; ++X, ++Pixel, Out += 4) {
         const uint32_t P = *Pixel;
-        const uint32_t A = P >> 24;
-        const uint32_t Factor = Premultiplied ? 255 : A;
+        const uint32_t A = Kind == saOpaque ? 255 : P >> 24;
+        const uint32_t Factor = Kind == saStraight ? A : 255;
         Out[0] = ((P >> 16) & 255) * Factor;
         Out[1] = ((P >> 8) & 255) * Factor;
         Out[2] = (P & 255) * Factor;
@@ -85,8 +88,13 @@ void ResamplePremultiplied(const QImage& Source, const TResampleAxis& Columns,
                            const std::function<void(int32_t Row, const uint64_t* Sums)>& Take) {
     if (Columns.Size() == 0 || Rows.Size() == 0)
         return;
-    const bool Premultiplied = Source.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage Image = Premultiplied || Source.format() == QImage::Format_ARGB32
+    // The formats pictures are read in are taken as they are; a large photo
+    // is not copied.
+    const QImage::Format Format = Source.format();
+    const TSourceAlpha Kind = Format == QImage::Format_ARGB32_Premultiplied ? saPremultiplied
+                              : Format == QImage::Format_RGB32              ? saOpaque
+                                                                            : saStraight;
+    const QImage Image = Kind != saStraight || Format == QImage::Format_ARGB32
                              ? Source
                              : Source.convertToFormat(QImage::Format_ARGB32);
     const int32_t Width = Columns.Size();
@@ -119,8 +127,8 @@ void ResamplePremultiplied(const QImage& Source, const TResampleAxis& Columns,
                 Spare.pop_back();
             }
             Row.resize(size_t(Width) * 4);
-            ConvertRow(Image, Premultiplied, AcrossFirst + int32_t(Across.size()), FirstColumn,
-                       ColumnCount, Converted.data());
+            ConvertRow(Image, Kind, AcrossFirst + int32_t(Across.size()), FirstColumn, ColumnCount,
+                       Converted.data());
             uint32_t* Out = Row.data();
             for (int32_t C = 0; C < Width; ++C, Out += 4) {
                 const uint32_t* In = Converted.data() + size_t(Columns.First[C] - FirstColumn) * 4;
