@@ -56,6 +56,26 @@ inline void StraightPixel(const uint64_t* Sums, uint64_t AlphaTimesCoverage, uin
     Out[3] = uint8_t(Alpha);
 }
 
+// A picture drawn at its own size, whole alpha and rectangle, is its own
+// pixels: straight ARGB32 (or RGB32) copied into red, green, blue, alpha.
+void CopyStraightPixels(const QImage& Source, int64_t FromX, int64_t FromY, TRgbaImage& Result,
+                        int64_t Left, int64_t Top, int64_t Width, int64_t Height) {
+    const bool Opaque = Source.format() == QImage::Format_RGB32;
+    for (int64_t Y = 0; Y < Height; ++Y) {
+        const auto* In =
+            reinterpret_cast<const uint32_t*>(Source.constScanLine(int(FromY + Y))) + FromX;
+        uint8_t* Out = Result.Row(int32_t(Top + Y)) + Left * 4;
+        for (int64_t X = 0; X < Width; ++X, ++In, Out += 4) {
+            const uint32_t P = *In;
+            const uint32_t A = Opaque ? 255 : P >> 24;
+            if (A == 0)
+                continue;
+            Out[0] = uint8_t(P >> 16), Out[1] = uint8_t(P >> 8), Out[2] = uint8_t(P),
+            Out[3] = uint8_t(A);
+        }
+    }
+}
+
 } // namespace
 
 void LoadLayerPicture(const UnicodeString& Path, TPicture& Into) {
@@ -141,6 +161,14 @@ TRgbaImage DrawPictureLayer(const TPicture& Picture, const TPictureLook& Look, i
         SourceHeight = DrawnHeight = Bottom - Top;
         FromX = FromY = 0;
     }
+    const int64_t BoxLeft = Place.Left + Left, BoxTop = Place.Top + Top;
+    if (SourceWidth == DrawnWidth && SourceHeight == DrawnHeight && Look.Alpha == 100 &&
+        Look.Shape == psRect &&
+        (Source.format() == QImage::Format_ARGB32 || Source.format() == QImage::Format_RGB32)) {
+        CopyStraightPixels(Source, FromX, FromY, Result, BoxLeft, BoxTop, Right - Left,
+                           Bottom - Top);
+        return Result;
+    }
     const TResampleAxis Columns =
         ResampleAxis(SourceWidth, DrawnWidth, FromX, FromX + (Right - Left));
     const TResampleAxis Rows =
@@ -148,7 +176,6 @@ TRgbaImage DrawPictureLayer(const TPicture& Picture, const TPictureLook& Look, i
 
     TShapeCoverage Shape(Look.Shape, Place.BoxWidth, Place.BoxHeight, double(Look.Radius) * Scale);
     std::vector<int32_t> Coverage(size_t(Right - Left));
-    const int64_t BoxLeft = Place.Left + Left, BoxTop = Place.Top + Top;
     ResamplePremultiplied(Source, Columns, Rows, [&](int32_t Row, const uint64_t* Sums) {
         const int64_t Y = BoxTop + Row;
         Shape.Row(Y, BoxLeft, int32_t(Coverage.size()), Coverage.data());
