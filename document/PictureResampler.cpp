@@ -7,21 +7,20 @@
 
 namespace {
 
-// Rounds weights that sum to Total into weights that sum to ResampleOne,
-// the rounding's remainder given to the largest, and appends them without
-// the zero weights at either end.
+// Rounds weights that sum to Total into weights that sum to ResampleOne and
+// appends them without the zero weights at either end. Their running sums
+// are rounded, not each weight, so that however many there are, none is
+// negative and the error never adds up.
 void AppendWeights(TResampleAxis& Axis, int64_t First, const std::vector<int64_t>& Raw,
                    int64_t Total) {
     std::vector<int32_t> Rounded(Raw.size());
-    int64_t Sum = 0;
-    size_t Largest = 0;
+    int64_t Running = 0, Before = 0;
     for (size_t K = 0; K < Raw.size(); ++K) {
-        Rounded[K] = int32_t((Raw[K] * ResampleOne + Total / 2) / Total);
-        Sum += Rounded[K];
-        if (Raw[K] > Raw[Largest])
-            Largest = K;
+        Running += Raw[K];
+        const int64_t Now = (Running * ResampleOne + Total / 2) / Total;
+        Rounded[K] = int32_t(Now - Before);
+        Before = Now;
     }
-    Rounded[Largest] += int32_t(ResampleOne - Sum);
     size_t Begin = 0, End = Rounded.size();
     while (Begin + 1 < End && Rounded[Begin] == 0)
         ++Begin;

@@ -181,29 +181,37 @@ TEST(PictureLayer, FitsThePictureToItsBox) {
 }
 
 TEST(PictureLayer, ResamplesAsTheAreaAverageOrBilinearReference) {
-    QImage Image(23, 17, QImage::Format_ARGB32);
+    struct Case {
+        int PictureWidth, PictureHeight, Width, Height;
+    };
+    // Smaller, the same, larger, mixed, and far smaller: hundreds of source
+    // pixels to one drawn pixel, where rounding each weight alone would fail.
+    const Case Cases[] = {{23, 17, 5, 4},   {23, 17, 11, 9}, {23, 17, 23, 17},
+                          {23, 17, 46, 34}, {23, 17, 70, 7}, {23, 17, 9, 60},
+                          {1500, 3, 4, 2},  {2, 900, 5, 3},  {6000, 2, 2, 1}};
     QRandomGenerator Random(7);
-    for (int Y = 0; Y < Image.height(); ++Y)
-        for (int X = 0; X < Image.width(); ++X)
-            Image.setPixel(X, Y,
-                           qRgba(int(Random.bounded(256)), int(Random.bounded(256)),
-                                 int(Random.bounded(256)), int(Random.bounded(256))));
-    const auto Picture = PictureOf(Image);
-    const std::pair<int, int> Sizes[] = {{5, 4}, {11, 9}, {23, 17}, {46, 34}, {70, 7}, {9, 60}};
-    for (const auto& [Width, Height] : Sizes) {
+    for (const Case& C : Cases) {
+        QImage Image(C.PictureWidth, C.PictureHeight, QImage::Format_ARGB32);
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                Image.setPixel(X, Y,
+                               qRgba(int(Random.bounded(256)), int(Random.bounded(256)),
+                                     int(Random.bounded(256)), int(Random.bounded(256))));
+        const auto Picture = PictureOf(Image);
         const TRgbaImage Drawn =
-            DrawPictureLayer(*Picture, {.Width = Width, .Height = Height, .Fit = pfStretch}, 1);
+            DrawPictureLayer(*Picture, {.Width = C.Width, .Height = C.Height, .Fit = pfStretch}, 1);
         int Worst = 0;
-        for (int Y = 0; Y < Height; ++Y)
-            for (int X = 0; X < Width; ++X) {
-                const TRgba Expected = ReferencePixel(Image, Width, Height, X, Y);
+        for (int Y = 0; Y < C.Height; ++Y)
+            for (int X = 0; X < C.Width; ++X) {
+                const TRgba Expected = ReferencePixel(Image, C.Width, C.Height, X, Y);
                 const TRgba Got = At(Drawn, X, Y);
                 // A faint pixel's colour is a ratio of small sums: compared where it shows.
                 const int Channels = Expected[3] >= 16 ? 4 : 1;
-                for (int C = 0; C < Channels; ++C)
-                    Worst = std::max(Worst, std::abs(Got[3 - C] - Expected[3 - C]));
+                for (int Channel = 0; Channel < Channels; ++Channel)
+                    Worst = std::max(Worst, std::abs(Got[3 - Channel] - Expected[3 - Channel]));
             }
-        EXPECT_LE(Worst, 1) << Width << " x " << Height;
+        EXPECT_LE(Worst, 1) << C.PictureWidth << " x " << C.PictureHeight << " drawn " << C.Width
+                            << " x " << C.Height;
     }
 }
 
