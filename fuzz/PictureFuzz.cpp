@@ -1,9 +1,11 @@
 // libFuzzer target: any bytes as a texture picture, read as a design's picture
 // would be, then drawn as the export draws a design with it: the first byte
 // chooses the scale (1 to 4), fitting to the text, straight alpha and the
-// texture mode. Nothing may crash, hang, read outside the bytes given or ask
-// for gigabytes; refusing is fine.
+// texture mode. The same picture is then drawn as a composition's picture
+// layer, the first byte choosing its box, fit and shape. Nothing may crash,
+// hang, read outside the bytes given or ask for gigabytes; refusing is fine.
 #include "document/DesignRendering.h"
+#include "document/PictureLayer.h"
 #include "platform/Exceptions.h"
 #include "platform/pictures/Picture.h"
 
@@ -47,6 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         TExportPicture Drawn;
         DrawForExport(Design, &Picture, Settings, Design.Transparent, Drawn);
+    } catch (const Exception&) {
+    }
+    TPictureLook Look;
+    Look.Width = (Choice & 1) != 0 ? 7 + (Choice >> 4) * 5 : 0;
+    Look.Height = (Choice & 2) != 0 ? 5 + (Choice >> 5) * 9 : 0;
+    Look.Fit = TPictureFit((Choice >> 2) % 3);
+    Look.Shape = TPictureShape((Choice >> 4) % 3);
+    Look.Radius = Choice >> 3;
+    Look.Alpha = Choice % 101;
+    try {
+        const TRgbaImage Layer = DrawPictureLayer(Picture, Look, 1 + (Choice >> 6));
+        (void)Layer;
     } catch (const Exception&) {
     }
     return 0;
