@@ -140,8 +140,10 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             TDataRow Row;
             while (Table.Next(Row))
                 ++Rows;
-            for (const QString& Note :
-                 CheckColumns(Table.Columns(), ToQString(Run.Design.Text) + Options.NamePattern))
+            QString Uses = ToQString(Run.Design.Text) + Options.NamePattern;
+            for (const TDesign& Layer : Run.Design.Layers)
+                Uses += ToQString(Layer.Text);
+            for (const QString& Note : CheckColumns(Table.Columns(), Uses))
                 Warnings << Options.Data + QStringLiteral(": ") + Note;
             if (Run.Format == dfCsv)
                 Columns = Table.Columns();
@@ -223,7 +225,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                     Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer, Distinct);
                     if (Ours && !Item.Refusal) {
                         QStringList Notes;
-                        Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys, &Notes);
+                        Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys, &Notes,
+                                                   QFileInfo(Options.Data).absolutePath());
                         for (const QString& Note : Notes)
                             Report(Item.Name + QStringLiteral(": ") + Note);
                         if (Options.Strict && !Notes.isEmpty())
@@ -248,7 +251,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             };
             Done += Runner.Run(Items, Jobs, Fail, TInterruption::Stopping(),
                                Options.Progress || Shown.Shown() ? std::function<void()>(Progressed)
-                                                                 : nullptr);
+                                                                 : nullptr,
+                               Report);
         }
         Shown.Finish();
         if (TInterruption::Stopping()) {

@@ -62,11 +62,17 @@ QString OutputFor(const TRenderOptions& Options, const QString& DesignFile) {
 void CheckDrawing(const TRenderOptions& Options, const QString& Name, const TDesign& Design,
                   QStringList& Warnings) {
     const TDesignRenderer Renderer(Options);
-    const TDesign Drawn = Renderer.WithOverrides(Design);
+    TDesign Drawn;
+    try {
+        Drawn = Renderer.WithOverrides(Design);
+    } catch (const std::exception&) {
+        return; // the render says why
+    }
     const QString Prefix = Name.isEmpty() ? QString() : Name + QStringLiteral(": ");
     if (const std::optional<QString> Font = FontWarning(Drawn))
         Warnings << Prefix + *Font;
-    if (Options.FitMargin)
+    // A composition says what it cuts as it is drawn, layer by layer.
+    if (Options.FitMargin || Drawn.IsComposition())
         return;
     const TRenderSettings Settings = Renderer.Settings(Drawn);
     const TSize Box = DesignTextBox(Drawn, Settings);
@@ -336,7 +342,8 @@ int main(int argc, char* argv[]) {
             Result = RenderFailure;
         },
         TInterruption::Stopping(),
-        Progress.Shown() ? std::function<void()>([&Progress] { Progress.Step(); }) : nullptr);
+        Progress.Shown() ? std::function<void()>([&Progress] { Progress.Step(); }) : nullptr,
+        Complain);
     Progress.Finish();
     if (TInterruption::Stopping()) {
         Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")
