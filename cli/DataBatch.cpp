@@ -9,6 +9,7 @@
 #include "cli/RunManifest.h"
 #include "cli/TableSnapshot.h"
 #include "cli/TerminalProgress.h"
+#include "document/Composition.h"
 #include "document/DataTable.h"
 #include "document/DesignLabel.h"
 #include "platform/files/DirectoryHandle.h"
@@ -121,9 +122,9 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             if (!IsStandardInput(Run.DesignFile))
                 Claims.AddInput(Run.DesignFile);
             Run.Design = ReadDesignInput(Run.DesignFile, Warnings);
-            if (Run.Design.Texture && !Run.Design.Image.empty())
-                Claims.AddInput(ToQString(
-                    ResolveTexturePath(Run.Design.Image, Run.DesignFile.toStdU16String())));
+            for (const UnicodeString& Picture :
+                 DesignPictures(Run.Design, Run.DesignFile.toStdU16String()))
+                Claims.AddInput(ToQString(Picture));
         }
         Claims.AddInput(Options.Data);
         Run.Format = *TDataTable::FormatOf(Options.Data, Options.DataFormat);

@@ -10,6 +10,7 @@
 #include "cli/RunManifest.h"
 #include "cli/ShownSafely.h"
 #include "cli/TerminalProgress.h"
+#include "document/Composition.h"
 #include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
@@ -114,9 +115,8 @@ void ReadInputs(TBatchItem& Item, TOutputClaims& Claims, QStringList& Warnings) 
             Item.Refusal = QString::fromUtf8(Error.what());
         return;
     }
-    if (Item.Loaded->Texture && !Item.Loaded->Image.empty())
-        Claims.AddInput(QString::fromStdU16String(
-            ResolveTexturePath(Item.Loaded->Image, Item.Design.toStdU16String())));
+    for (const UnicodeString& Picture : DesignPictures(*Item.Loaded, Item.Design.toStdU16String()))
+        Claims.AddInput(QString::fromStdU16String(Picture));
 }
 
 // A batch draws design after design into rasters of the same sizes: the
@@ -167,11 +167,18 @@ int PrintDesign(const TRenderOptions& Options) {
         Complain(Warning);
     if (Options.Strict && !Warnings.isEmpty())
         return UsageFailure;
-    if (!Design.Image.empty() && !IsStandardInput(Options.PrintDesign))
-        Design.Image = QFileInfo(QString::fromStdU16String(ResolveTexturePath(
-                                     Design.Image, Options.PrintDesign.toStdU16String())))
-                           .absoluteFilePath()
-                           .toStdU16String();
+    const auto Absolute = [&Options](UnicodeString& Path) {
+        if (!Path.empty() && !IsStandardInput(Options.PrintDesign))
+            Path = QFileInfo(QString::fromStdU16String(
+                                 ResolveTexturePath(Path, Options.PrintDesign.toStdU16String())))
+                       .absoluteFilePath()
+                       .toStdU16String();
+    };
+    Absolute(Design.Image);
+    for (TDesign& Layer : Design.Layers) {
+        Absolute(Layer.Image);
+        Absolute(Layer.Picture);
+    }
     TIniFile Ini;
     Design.Write(Ini, true);
     std::fputs(ToUtf8(Ini.ToText()).c_str(), stdout);

@@ -260,6 +260,20 @@ TRect DrawnArea(const std::vector<TPlacedLayer>& Layers, TPoint Centre, int32_t 
 
 } // namespace
 
+std::vector<UnicodeString> DesignPictures(const TDesign& Design, const UnicodeString& DesignFile) {
+    std::vector<UnicodeString> Files;
+    const auto Add = [&](const TDesign& Layer) {
+        if (Layer.Texture && !Layer.Image.empty())
+            Files.push_back(ResolveTexturePath(Layer.Image, DesignFile));
+        if (Layer.Kind == 1 && !Layer.Picture.empty())
+            Files.push_back(ResolveTexturePath(Layer.Picture, DesignFile));
+    };
+    Add(Design);
+    for (const TDesign& Layer : Design.Layers)
+        Add(Layer);
+    return Files;
+}
+
 TPoint AnchoredAt(int32_t Anchor, TPoint At, TSize Size, TPoint ArcCentre) {
     if (Anchor == anArcCentre)
         return TPoint{At.X - ArcCentre.X, At.Y - ArcCentre.Y};

@@ -34,6 +34,10 @@ TPoint AnchoredAt(int32_t Anchor, TPoint At, TSize Size, TPoint ArcCentre);
 // all the layer draws at a font size); MinSize when none does.
 int32_t ShrunkSize(const TDesign& Layer, const std::function<bool(int32_t Size)>& Fits);
 
+// Every picture file the design draws, each layer's texture and picture,
+// found from DesignFile's folder: the files a run reads besides the design.
+std::vector<UnicodeString> DesignPictures(const TDesign& Design, const UnicodeString& DesignFile);
+
 // Draws the composition on a canvas of Settings' size (or, with FitMargin,
 // the union of what its layers draw), each picture and texture found from
 // DesignFile's folder. A text that does not fit its box is cut at it and
