@@ -79,6 +79,9 @@ QString Json() {
             Entry["min"] = Key.Low;
             Entry["max"] = Key.High;
         }
+        // A composition's keys, written only when set.
+        if (Key.Scope != ksLayer)
+            Entry["composition"] = true;
         if (Key.Choices)
             Entry["choices"] =
                 QJsonArray::fromStringList(QString::fromLatin1(Key.Choices).split(u','));

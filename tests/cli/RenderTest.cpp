@@ -1201,11 +1201,28 @@ TEST_F(Rendering, TheReferenceRendersAsTheFile) {
     const QJsonArray Listed = QJsonDocument::fromJson(Keys.Out).array();
     const TRun Printed = RunRenderer({"--print-design", "-"}, "[text]\nText=x\n");
     ASSERT_EQ(Printed.ExitCode, 0);
-    // Every key listed is written, and nothing else (Text2 .. are lines).
-    EXPECT_EQ(Listed.size(), Printed.Out.count('=')) << Printed.Out.toStdString();
-    for (const QJsonValue& Key : Listed)
-        EXPECT_TRUE(Printed.Out.contains("\n" + Key["key"].toString().toUtf8() + "="))
-            << Key["key"].toString().toStdString();
+    // Every key of a design listed is written, and nothing else (Text2 .. are
+    // lines); a composition's keys only when set.
+    qsizetype OfDesigns = 0;
+    for (const QJsonValue& Key : Listed) {
+        const bool OfComposition = Key["composition"].toBool();
+        OfDesigns += !OfComposition;
+        if (OfComposition)
+            EXPECT_FALSE(Printed.Out.contains("[" + Key["section"].toString().toUtf8() + "]"))
+                << Key["section"].toString().toStdString();
+        else
+            EXPECT_TRUE(Printed.Out.contains("\n" + Key["key"].toString().toUtf8() + "="))
+                << Key["key"].toString().toStdString();
+    }
+    EXPECT_EQ(OfDesigns, Printed.Out.count('=')) << Printed.Out.toStdString();
+    const TRun Composed = RunRenderer({"--print-design", "-", "--set", "layers.Count=1", "--set",
+                                       "layer2.Anchor=arc-center", "--set", "layer2.font.Size=20"},
+                                      "[text]\nText=x\n[layer1]\nX=5\n");
+    ASSERT_EQ(Composed.ExitCode, 0) << Composed.ErrorLines.join('\n').toStdString();
+    for (const char* Written : {"\n[layers]\nCount=1\n[layer1]\nX=5\n[layer2]\nKind=text\n"
+                                "Anchor=arc-centre\n[layer2.text]\nText=Tessavane\n",
+                                "\n[layer2.font]\nFont=Arial\nSize=20\n"})
+        EXPECT_TRUE(Composed.Out.contains(Written)) << Composed.Out.toStdString();
     EXPECT_TRUE(RunRenderer({"--keys"}).Out.contains("  StrokeWidth"));
     const TRun Fonts = RunRenderer({"--list-fonts=json"});
     ASSERT_EQ(Fonts.ExitCode, 0);
