@@ -44,13 +44,25 @@ size_t SectionOrder(const UnicodeString& Section) {
     return size_t(Found - Keys.begin());
 }
 
+// The first key of the table's Section, or none for a section it lacks.
+const TDesignKey* FirstKeyOf(const UnicodeString& Section) {
+    const size_t Order = SectionOrder(Section);
+    return Order < DesignKeys().size() ? &DesignKeys()[Order] : nullptr;
+}
+
+// Which scope a section's keys have: a layer's for a section the table lacks.
+TKeyScope ScopeOf(const UnicodeString& Section) {
+    const TDesignKey* First = FirstKeyOf(Section);
+    return First ? First->Scope : ksLayer;
+}
+
 // Which layer a reading takes: the design alone (a composition's sections
 // kept as they stand), or layer K of a composition.
 constexpr int32_t DesignAlone = 0;
 
 // Whether a key is read by a reading of Layer.
 bool ReadIn(const TDesignKey& Key, int32_t Layer) {
-    return Key.Scope == ksLayer || (Layer == 1) || (Layer >= 2 && Key.Scope == ksPlacement);
+    return Key.Scope == ksLayer || Layer == 1 || (Layer >= 2 && Key.Scope == ksPlacement);
 }
 
 // Reads the file's keys, noting on the way where each stands.
@@ -61,11 +73,7 @@ public:
 
     // The file's name of the table's section Section in this layer.
     UnicodeString Named(const UnicodeString& Section) const {
-        const auto Keys = DesignKeys();
-        const auto Found = std::find_if(Keys.begin(), Keys.end(), [&](const TDesignKey& Key) {
-            return SameText(Key.Section, Section);
-        });
-        return LayerSectionName(Section, Found == Keys.end() ? ksLayer : Found->Scope, FLayer);
+        return LayerSectionName(Section, ScopeOf(Section), FLayer);
     }
 
     UnicodeString Value(const UnicodeString& Section, const UnicodeString& Key) {
@@ -138,11 +146,13 @@ public:
             if (!Place.IsKey) {
                 const QString Folded = QString::fromStdU16String(Place.Section).toCaseFolded();
                 const TLayerSection Layer = LayerSectionOf(Place.Section);
-                const bool OfComposition = Layer.Layer != 1 || IsCompositionSection(Layer.Section);
+                const bool OfComposition = Layer.Layer != 1 || (FirstKeyOf(Layer.Section) &&
+                                                                ScopeOf(Layer.Section) != ksLayer);
                 Kept = FLayer == DesignAlone && OfComposition;
-                Skipping = Sections.contains(Folded) || (FLayer == 1 && Layer.Layer != 1) ||
-                           (FLayer >= 2 && Layer.Layer != FLayer);
+                // Each layer's reading looks at its own sections only.
+                const bool Ours = FLayer == DesignAlone || Layer.Layer == std::max(FLayer, 1);
                 const bool Again = Sections.contains(Folded);
+                Skipping = Again || !Ours;
                 Sections.insert(Folded);
                 Keys.clear();
                 Base = FLayer >= 2 ? Layer.Section : Place.Section;
@@ -151,9 +161,11 @@ public:
                     continue;
                 }
                 const std::string Name = ToUtf8(Place.Section);
+                if (!Ours)
+                    continue;
                 if (Again)
                     Add(Place.Line, "[" + Name + "] again: only the first [" + Name + "] is read");
-                else if (!Skipping && !KnownHere(Base))
+                else if (!KnownHere(Base))
                     Add(Place.Line,
                         "[" + Name + "]: unknown section" + Suggestion(NearSection(Base), true));
                 continue;
@@ -208,21 +220,10 @@ public:
     }
 
 private:
-    static bool IsCompositionSection(const UnicodeString& Section) {
-        const TDesignKey* Key = nullptr;
-        for (const TDesignKey& Candidate : DesignKeys())
-            if (SameText(Candidate.Section, Section))
-                Key = &Candidate;
-        return Key != nullptr && Key->Scope != ksLayer;
-    }
     // Whether the table's Section is read in this layer.
     bool KnownHere(const UnicodeString& Section) const {
-        if (!IsDesignSection(Section))
-            return false;
-        for (const TDesignKey& Key : DesignKeys())
-            if (SameText(Key.Section, Section))
-                return ReadIn(Key, FLayer);
-        return false;
+        const TDesignKey* First = FirstKeyOf(Section);
+        return First != nullptr && ReadIn(*First, FLayer);
     }
     // The first value of its name, as read, on one line.
     static UnicodeString Cleaned(UnicodeString Value) {
@@ -313,16 +314,9 @@ void WriteLayer(const TDesign& Design, TCustomIniFile& Ini, bool EveryKey, int32
                                          KeyValueText(Key, Design) != KeyValueText(Key, Defaults)))
             Ini.WriteString(Section, Key.Name, KeyValueText(Key, Design));
     }
-    for (const TUnknownKey& Unknown : Design.UnknownKeys) {
-        const TDesignKey* Known = nullptr;
-        for (const TDesignKey& Key : DesignKeys())
-            if (SameText(Key.Section, Unknown.Section))
-                Known = &Key;
-        Ini.WriteString(
-            Layer >= 2 ? LayerSectionName(Unknown.Section, Known ? Known->Scope : ksLayer, Layer)
-                       : Unknown.Section,
-            Unknown.Key, Unknown.Value);
-    }
+    for (const TUnknownKey& Unknown : Design.UnknownKeys)
+        Ini.WriteString(LayerSectionName(Unknown.Section, ScopeOf(Unknown.Section), Layer),
+                        Unknown.Key, Unknown.Value);
 }
 
 void SortNotes(std::vector<TDesignNote>* Notes) {

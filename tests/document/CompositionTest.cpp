@@ -93,6 +93,23 @@ TEST(Composition, ReadsEachLayerWithItsOwnDefaultsAndLines) {
     EXPECT_EQ(Logo.Shape, 1);
 }
 
+// Each layer's reading says what is wrong in its own sections, once, by the
+// names the file gives them.
+TEST(Composition, EachLayerSaysItsOwnMistakesOnce) {
+    std::vector<TDesignNote> Notes;
+    Composition(std::string(Badge) + "[layer2.font]\nSize=3\n[layer3.fnt]\nSize=3\n"
+                                     "[layer2]\nSzie=4\n",
+                &Notes);
+    std::vector<std::string> Said;
+    for (const TDesignNote& Note : Notes)
+        Said.push_back(std::to_string(Note.Line) + ": " + Note.Text);
+    EXPECT_EQ(Said, (std::vector<std::string>{
+                        "22: Size=900 is out of range (1 to 200); 200 used",
+                        "33: [layer2.font] again: only the first [layer2.font] is read",
+                        "35: [layer3.fnt]: unknown section; did you mean [layer3.font]?",
+                        "37: [layer2] again: only the first [layer2] is read"}));
+}
+
 // Read as a plain design (the window's, older readers'), a composition shows
 // its first layer, says nothing of the rest and writes it all back.
 TEST(Composition, APlainReadingShowsTheFirstLayerAndKeepsTheRest) {
@@ -310,9 +327,8 @@ TEST(Composition, LayersStackInOrderAndUpperOnesDrawNoBackground) {
     EXPECT_GT(Untouched, 10000);
 }
 
-// A one-layer design with placement keys is still drawn as the preview draws
-// it when placed at the canvas centre... and a design without any takes
-// today's pixels exactly.
+// A first layer without placement keys, on a canvas of its own size, is
+// drawn exactly as the preview draws it.
 TEST(Composition, AnUnplacedFirstLayerDrawsAsThePreview) {
     const TRenderSettings Settings{300, 100, aqNormal, 1, std::nullopt};
     TDesign Design;
