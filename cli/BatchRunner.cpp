@@ -89,7 +89,8 @@ int TBatchRunner::AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::optional<std::string> TBatchRunner::Drawn(const TBatchItem& Item, TManifestLine& Line) const {
+std::optional<std::string> TBatchRunner::Drawn(const TBatchItem& Item, TManifestLine& Line,
+                                               QStringList& Warnings) const {
     const TBitmapBudget::TJob Job;
     // Each design's noise and spray start afresh, as when rendered alone.
     SetRandSeed(0);
@@ -97,7 +98,7 @@ std::optional<std::string> TBatchRunner::Drawn(const TBatchItem& Item, TManifest
     const TDesign Design = Renderer.WithOverrides(
         Item.Loaded             ? *Item.Loaded
         : Item.Design.isEmpty() ? TDesign{}
-                                : TDesign::Load(Item.Design.toStdU16String()));
+                                : TDesign::LoadComposition(Item.Design.toStdU16String()));
     const TImageFormat Format = FOptions.FormatFor(Item.Output);
     if (FManifest != nullptr) {
         Line.Key = FManifest->KeyOf(Design, Item.Design, FOptions, Format);
@@ -107,11 +108,11 @@ std::optional<std::string> TBatchRunner::Drawn(const TBatchItem& Item, TManifest
             return std::nullopt;
         }
     }
-    return Renderer.Render(Design, Item.Design, Format);
+    return Renderer.Render(Design, Item.Design, Format, &Warnings);
 }
 
 std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item, TStagedWrites* Staging,
-                                               TManifestLine& Line) const {
+                                               TManifestLine& Line, QStringList& Warnings) const {
     const QString& Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
     const QString Prefix = Called.isEmpty() ? QString() : Called + QStringLiteral(": ");
     Line.Row = Item.Row;
@@ -124,7 +125,9 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item, TStagedWr
     }
     std::string Bytes;
     try {
-        std::optional<std::string> Picture = Drawn(Item, Line);
+        std::optional<std::string> Picture = Drawn(Item, Line, Warnings);
+        for (QString& Warning : Warnings)
+            Warning.prepend(Prefix);
         if (!Picture) {
             TInterruption::Finished();
             return std::nullopt;
@@ -174,8 +177,8 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item, TStagedWr
 
 size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
                          const std::function<void(const QString&)>& Report,
-                         const std::atomic<bool>& Stop,
-                         const std::function<void()>& Progressed) const {
+                         const std::atomic<bool>& Stop, const std::function<void()>& Progressed,
+                         const std::function<void(const QString&)>& Warn) const {
     const size_t Threads = std::min(Items.size(), size_t(std::max(1, Jobs)));
     // A batch's pictures are made durable together; a single one as it is written.
     std::optional<TStagedWrites> Staged;
@@ -192,6 +195,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         bool Skipped = false;
         std::optional<QString> Failure;
         TManifestLine Line;
+        QStringList Warnings;
     };
     std::vector<TOutcome> Outcomes(Items.size());
     std::mutex Lock;
@@ -212,7 +216,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
             if (Stop)
                 Outcome.Skipped = true;
             else
-                Outcome.Failure = RenderOne(Items[I], Staging, Outcome.Line);
+                Outcome.Failure = RenderOne(Items[I], Staging, Outcome.Line, Outcome.Warnings);
             Outcome.Known = true;
             bool Wake = false;
             {
@@ -268,6 +272,9 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         if (Outcome.Skipped)
             continue;
         ++Done;
+        if (Warn)
+            for (const QString& Warning : Outcome.Warnings)
+                Warn(Warning);
         if (Outcome.Failure)
             Report(*Outcome.Failure);
         if (Progressed)

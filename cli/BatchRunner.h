@@ -45,14 +45,16 @@ public:
     // calls, on the calling thread, Report with each failure's message as soon
     // as every earlier outcome is known, and Progressed (when given) for each
     // outcome, in input order, a few at a time (at most 50 ms after it is
-    // known). The pictures of a batch are written to temporaries and made
+    // known), and Warn (when given) with what drawing an item said (a text
+    // cut at its box). The pictures of a batch are written to temporaries and made
     // durable together (TStagedWrites), a group at a time (an eighth of the
     // batch, 16 to 512) and at the end; a picture that cannot be put in place
     // is reported then. Stops taking new items once Stop is set; returns the
     // number of items rendered or failed.
     size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
                const std::function<void(const QString& Failure)>& Report,
-               const std::atomic<bool>& Stop, const std::function<void()>& Progressed = {}) const;
+               const std::atomic<bool>& Stop, const std::function<void()>& Progressed = {},
+               const std::function<void(const QString& Warning)>& Warn = {}) const;
 
     // The threads a batch uses by default: the cores this process may run on.
     static int AvailableCores();
@@ -61,9 +63,10 @@ private:
     // Renders one item, its picture staged when Staging is given; the
     // failure's message, or nothing. Line gets what the manifest says of it.
     std::optional<QString> RenderOne(const TBatchItem& Item, TStagedWrites* Staging,
-                                     TManifestLine& Line) const;
+                                     TManifestLine& Line, QStringList& Warnings) const;
     // Draws the item, unless the manifest shows its picture is up to date.
-    std::optional<std::string> Drawn(const TBatchItem& Item, TManifestLine& Line) const;
+    std::optional<std::string> Drawn(const TBatchItem& Item, TManifestLine& Line,
+                                     QStringList& Warnings) const;
 
     const TRenderOptions& FOptions;
     TRunManifest* FManifest;

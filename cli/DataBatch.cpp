@@ -9,6 +9,7 @@
 #include "cli/RunManifest.h"
 #include "cli/TableSnapshot.h"
 #include "cli/TerminalProgress.h"
+#include "document/Composition.h"
 #include "document/DataTable.h"
 #include "document/DesignLabel.h"
 #include "platform/files/DirectoryHandle.h"
@@ -121,9 +122,9 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             if (!IsStandardInput(Run.DesignFile))
                 Claims.AddInput(Run.DesignFile);
             Run.Design = ReadDesignInput(Run.DesignFile, Warnings);
-            if (Run.Design.Texture && !Run.Design.Image.empty())
-                Claims.AddInput(ToQString(
-                    ResolveTexturePath(Run.Design.Image, Run.DesignFile.toStdU16String())));
+            for (const UnicodeString& Picture :
+                 DesignPictures(Run.Design, Run.DesignFile.toStdU16String()))
+                Claims.AddInput(ToQString(Picture));
         }
         Claims.AddInput(Options.Data);
         Run.Format = *TDataTable::FormatOf(Options.Data, Options.DataFormat);
@@ -140,8 +141,10 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             TDataRow Row;
             while (Table.Next(Row))
                 ++Rows;
-            for (const QString& Note :
-                 CheckColumns(Table.Columns(), ToQString(Run.Design.Text) + Options.NamePattern))
+            QString Uses = ToQString(Run.Design.Text) + Options.NamePattern;
+            for (const TDesign& Layer : Run.Design.Layers)
+                Uses += ToQString(Layer.Text);
+            for (const QString& Note : CheckColumns(Table.Columns(), Uses))
                 Warnings << Options.Data + QStringLiteral(": ") + Note;
             if (Run.Format == dfCsv)
                 Columns = Table.Columns();
@@ -223,7 +226,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                     Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer, Distinct);
                     if (Ours && !Item.Refusal) {
                         QStringList Notes;
-                        Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys, &Notes);
+                        Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys, &Notes,
+                                                   QFileInfo(Options.Data).absolutePath());
                         for (const QString& Note : Notes)
                             Report(Item.Name + QStringLiteral(": ") + Note);
                         if (Options.Strict && !Notes.isEmpty())
@@ -248,7 +252,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             };
             Done += Runner.Run(Items, Jobs, Fail, TInterruption::Stopping(),
                                Options.Progress || Shown.Shown() ? std::function<void()>(Progressed)
-                                                                 : nullptr);
+                                                                 : nullptr,
+                               Report);
         }
         Shown.Finish();
         if (TInterruption::Stopping()) {

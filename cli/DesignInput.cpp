@@ -41,9 +41,9 @@ TDesign ReadDesignInput(const QString& File, QStringList& Warnings) {
         Ini.LoadFromText(DecodeSettingsText(std::string_view(Bytes.constData(), Bytes.size())));
         if (!TDesign::HoldsDesign(Ini))
             throw EInvalidDesign("standard input is not a Tessavane design");
-        Design = TDesign::Read(Ini, &Notes);
+        Design = TDesign::ReadComposition(Ini, "standard input", &Notes);
     } else {
-        Design = TDesign::Load(File.toStdU16String(), &Notes);
+        Design = TDesign::LoadComposition(File.toStdU16String(), &Notes);
     }
     for (const TDesignNote& Note : Notes)
         Warnings << (Note.Line > 0 ? QStringLiteral("%1:%2: ").arg(Name).arg(Note.Line)

@@ -16,7 +16,7 @@ bool IsStandardInput(const QString& Name);
 // gives the same bytes. Raises EFOpenError when it holds more.
 const QByteArray& StandardInputBytes(qint64 MaxBytes);
 
-// TDesign::Load for a file or "-"; warnings go to Warnings as
+// TDesign::LoadComposition for a file or "-"; warnings go to Warnings as
 // "FILE:LINE: what".
 TDesign ReadDesignInput(const QString& File, QStringList& Warnings);
 

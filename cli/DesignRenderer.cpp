@@ -1,6 +1,7 @@
 #include "cli/DesignRenderer.h"
 
 #include "controls/EffectLabel.h"
+#include "document/Composition.h"
 #include "document/DesignLabel.h"
 #include "document/DesignRendering.h"
 #include "platform/Bitmap.h"
@@ -37,9 +38,12 @@ TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
 }
 
 TRenderSettings TDesignRenderer::Settings(const TDesign& Design) const {
-    return TRenderSettings{FOptions.Size.width(), FOptions.Size.height(),
-                           FOptions.Quality.value_or(QualityOf(Design)), FOptions.Scale,
-                           FOptions.FitMargin};
+    // A composition's canvas has its own size, each way it gives one.
+    const bool Own = !FOptions.SizeGiven;
+    return TRenderSettings{
+        Own && Design.CanvasWidth > 0 ? Design.CanvasWidth : FOptions.Size.width(),
+        Own && Design.CanvasHeight > 0 ? Design.CanvasHeight : FOptions.Size.height(),
+        FOptions.Quality.value_or(QualityOf(Design)), FOptions.Scale, FOptions.FitMargin};
 }
 
 std::unique_ptr<TPicture> TDesignRenderer::Texture(const TDesign& Design,
@@ -60,11 +64,20 @@ void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignF
 }
 
 std::string TDesignRenderer::Render(const TDesign& Design, const QString& DesignFile,
-                                    TImageFormat Format) const {
-    const auto Picture = Texture(Design, DesignFile);
+                                    TImageFormat Format, QStringList* Warnings) const {
     // A transparent design is written with real alpha where the format has it.
+    const bool WantAlpha = Design.Transparent && KeepsAlpha(Format);
     TExportPicture Drawn;
-    DrawForExport(Design, Picture.get(), Settings(Design), Design.Transparent && KeepsAlpha(Format),
-                  Drawn);
+    if (Design.IsComposition()) {
+        std::vector<std::string> Clipped;
+        DrawComposition(Design, DesignFile.toStdU16String(), Settings(Design), WantAlpha, Drawn,
+                        &Clipped);
+        if (Warnings)
+            for (const std::string& Said : Clipped)
+                *Warnings << QString::fromStdString(Said);
+    } else {
+        const auto Picture = Texture(Design, DesignFile);
+        DrawForExport(Design, Picture.get(), Settings(Design), WantAlpha, Drawn);
+    }
     return EncodeImage(Drawn, Format, FOptions.Encoding);
 }

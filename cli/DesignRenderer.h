@@ -6,6 +6,8 @@
 #include "document/Design.h"
 #include "document/DesignRendering.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <string>
 
@@ -24,7 +26,9 @@ public:
     void RenderPixels(const TDesign& Design, const QString& DesignFile, TBitmap& Pixels) const;
     // The image file's bytes, through the export's writers; a transparent
     // design as PNG, GIF or WebP with straight alpha.
-    std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format) const;
+    // A composition's text that had to be cut at its box is said in Warnings.
+    std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format,
+                       QStringList* Warnings = nullptr) const;
 
     // The picture's size, scale and quality the options ask for (the
     // design's own quality where the options name none).

@@ -25,7 +25,12 @@ const char* const Rules =
     "#RRGGBB, #RGB, an SVG colour name (navy, tomato) or a whole number with red in the low "
     "byte and blue in the high one (#1F2A44 is 4467231); files are still written with "
     "numbers, so that older readers keep working. Text2 .. Text20 hold the further lines of "
-    "the text.";
+    "the text. A composition stacks layers on a canvas: [canvas] and [layers] are the file's; "
+    "[layer1] places the design's own sections, and layer K above it (K from 2) has its "
+    "placement in [layerK] and, for a text, its design in the same sections prefixed "
+    "([layerK.text], [layerK.font] ...) with the same keys and defaults. These are written "
+    "only when set; in --set and in a table's columns they are layerK.SECTION.KEY or "
+    "layerK.KEY.";
 
 // Words of Paragraph in lines of at most Width characters.
 QString Wrapped(const QString& Paragraph, qsizetype Width) {
@@ -74,12 +79,17 @@ QString Json() {
             Entry["min"] = Key.Low;
             Entry["max"] = Key.High;
         }
+        // A composition's keys, written only when set.
+        if (Key.Scope != ksLayer)
+            Entry["composition"] = true;
         if (Key.Choices)
             Entry["choices"] =
                 QJsonArray::fromStringList(QString::fromLatin1(Key.Choices).split(u','));
         if (Key.NoneBeyond)
             Entry["none"] = -1;
-        if (Key.String)
+        if (Key.DefaultMeaning)
+            Entry["default"] = QString::fromLatin1(Key.DefaultMeaning);
+        else if (Key.String)
             Entry["default"] = QString::fromStdU16String(Defaults.*Key.String);
         else if (Key.Flag)
             Entry["default"] = Defaults.*Key.Flag;

@@ -3,6 +3,8 @@
 #include "cli/UsageError.h"
 #include "document/TextLines.h"
 
+#include <algorithm>
+
 namespace {
 
 QString Said(const std::string& Text) {
@@ -34,8 +36,14 @@ TKeySetting ParseKeySetting(const QString& Option, const QString& Text) {
                   .arg(Option, Text));
     const QString Name = Text.left(Equals).trimmed();
     const qsizetype Dot = Name.lastIndexOf(u'.');
-    const UnicodeString Section = Name.left(std::max<qsizetype>(Dot, 0)).toStdU16String();
+    const TLayerSection Layer =
+        LayerSectionOf(Name.left(std::max<qsizetype>(Dot, 0)).toStdU16String());
+    const UnicodeString Section = Layer.Section;
     const UnicodeString Key = Name.mid(Dot + 1).toStdU16String();
+    if (Layer.Layer == 0)
+        Usage(QStringLiteral("--%1: [%2] is no layer's section; layers above the design's own "
+                             "count from 2, as layer2.font.Size")
+                  .arg(Option, Name.left(Dot)));
     if (Dot >= 0 && !IsDesignSection(Section)) {
         const UnicodeString Near = NearestKey(u"", Section);
         Usage(QStringLiteral("--%1: [%2] is no section of a design%3 (see --keys)")
@@ -57,7 +65,12 @@ TKeySetting ParseKeySetting(const QString& Option, const QString& Text) {
                                       : QStringLiteral("; did you mean %1?")
                                             .arg(QString::fromStdU16String(Near))));
     }
-    return Checked(Option, *Found, Text.mid(Equals + 1));
+    if (Found->Scope == ksFile && Layer.Layer >= 2)
+        Usage(QStringLiteral("--%1: [%2] is the file's, not a layer's")
+                  .arg(Option, QString::fromStdU16String(Found->Section)));
+    TKeySetting Setting = Checked(Option, *Found, Text.mid(Equals + 1));
+    Setting.Layer = Layer.Layer;
+    return Setting;
 }
 
 TKeySetting KeySetting(const QString& Option, const char16_t* Key, const QString& Value) {
@@ -66,5 +79,22 @@ TKeySetting KeySetting(const QString& Option, const char16_t* Key, const QString
 
 void ApplyKeySettings(const std::vector<TKeySetting>& Settings, TDesign& Design) {
     for (const TKeySetting& Setting : Settings)
-        ReadKeyValue(*Setting.Key, Setting.Value, Design);
+        if (Setting.Layer == 1)
+            ReadKeyValue(*Setting.Key, Setting.Value, Design);
+    if (std::none_of(Settings.begin(), Settings.end(),
+                     [](const TKeySetting& Setting) { return Setting.Layer >= 2; }) &&
+        size_t(Design.LayerCount) == Design.Layers.size())
+        return;
+    // A count set here makes the layers: new ones are texts of their own.
+    Design.Layers.resize(size_t(Design.LayerCount));
+    for (const TKeySetting& Setting : Settings) {
+        if (Setting.Layer < 2)
+            continue;
+        if (size_t(Setting.Layer - 1) > Design.Layers.size())
+            throw EInvalidComposition(
+                "layer" + std::to_string(Setting.Layer) + "." + ToUtf8(Setting.Key->Name) +
+                ": layer " + std::to_string(Setting.Layer) +
+                " is beyond [layers] Count=" + std::to_string(Design.LayerCount));
+        ReadKeyValue(*Setting.Key, Setting.Value, Design.Layers[size_t(Setting.Layer - 2)]);
+    }
 }

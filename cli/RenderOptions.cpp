@@ -420,6 +420,7 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         if (qint64(Width) * Height > 64ll * 1024 * 1024)
             Usage(QStringLiteral("--size: %1 is too large (at most 64 million pixels)").arg(Text));
         Options.Size = QSize(Width, Height);
+        Options.SizeGiven = true;
     }
     if (qint64(Options.Size.width()) * Options.Size.height() * Options.Scale * Options.Scale >
         64ll * 1024 * 1024)

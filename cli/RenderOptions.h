@@ -20,6 +20,7 @@ struct TRenderOptions {
     QString OutputDir; // or a folder for NAME.EXT files
     std::optional<TImageFormat> Format;
     QSize Size{592, 163};
+    bool SizeGiven = false; // --size: over a composition's own canvas
     // Drawn this many times larger (1 to 4).
     int Scale = 1;
     // Fit the picture to the text with this margin on each side.

@@ -2,19 +2,60 @@
 
 #include "document/DesignKeys.h"
 #include "document/TextLines.h"
+#include "platform/files/IniFile.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace {
 
-// The key a column sets: any of the design file's but the text's (which takes
-// placeholders) and Image (the texture stays the design's).
-const TDesignKey* KeyOfColumn(const QString& Column) {
-    const TDesignKey* Key = FindDesignKeyAnywhere(Column.toStdU16String());
-    if (Key == nullptr || Key->Type == ktLines || Key->Type == ktCount ||
-        Key->String == &TDesign::Image)
-        return nullptr;
-    return Key;
+// The key a column sets and the layer it sets it in: any of the design
+// file's but the text's (which takes placeholders) and the texture's Image
+// (the texture stays the design's); layerK.KEY sets layer K's, its
+// placement's first (layer3.Image is the picture of layer 3).
+struct TColumnKey {
+    const TDesignKey* Key = nullptr;
+    int32_t Layer = 1;
+};
+TColumnKey KeyOfColumn(const QString& Column) {
+    const qsizetype Dot = Column.indexOf(u'.');
+    TColumnKey Found;
+    if (Dot < 0) {
+        Found.Key = FindDesignKeyAnywhere(Column.toStdU16String());
+    } else {
+        const TLayerSection Layer = LayerSectionOf(Column.left(Dot).toStdU16String());
+        if (Layer.Layer == 0 || !SameText(Layer.Section, u"layer1"))
+            return {};
+        Found.Layer = Layer.Layer;
+        Found.Key = FindLayerKey(Column.mid(Dot + 1).toStdU16String());
+    }
+    if (Found.Key == nullptr || Found.Key->Type == ktLines || Found.Key->Type == ktCount ||
+        Found.Key->String == &TDesign::Image || Found.Key->Scope == ksFile)
+        return {};
+    return Found;
+}
+
+// The text of every layer with the row's values in its placeholders.
+void FillTexts(TDesign& Design, const TDataRow& Row) {
+    const auto Value = [&](const QString& Name) -> std::optional<QString> {
+        const auto Found = Row.Fields.constFind(Name);
+        if (Found == Row.Fields.cend())
+            return std::nullopt;
+        return *Found;
+    };
+    const auto Fill = [&](TDesign& Layer) {
+        // A value's line breaks start new lines of the text.
+        Layer.Text = WithLineFeeds(
+            FillPlaceholders(QString::fromStdU16String(Layer.Text), Value).toStdU16String());
+        if (const size_t Lines = LineCount(Layer.Text); Lines > MaxTextLines)
+            throw ERowError(QStringLiteral("the text has %1 lines; a design holds at most %2")
+                                .arg(Lines)
+                                .arg(MaxTextLines)
+                                .toStdString());
+    };
+    Fill(Design);
+    for (TDesign& Layer : Design.Layers)
+        Fill(Layer);
 }
 
 } // namespace
@@ -51,14 +92,14 @@ QString FillPlaceholders(const QString& Pattern,
 }
 
 bool IsDesignKey(const QString& Column) {
-    return KeyOfColumn(Column) != nullptr;
+    return KeyOfColumn(Column).Key != nullptr;
 }
 
 QStringList CheckColumns(const QStringList& Columns, const QString& Uses) {
     QStringList Notes;
     std::vector<UnicodeString> Keys;
     for (const TDesignKey& Key : DesignKeys())
-        if (KeyOfColumn(QString::fromStdU16String(Key.Name)))
+        if (IsDesignKey(QString::fromStdU16String(Key.Name)))
             Keys.push_back(Key.Name);
     for (const QString& Column : Columns) {
         if (IsDesignKey(Column) || Uses.contains(u'{' + Column + u'}'))
@@ -73,35 +114,32 @@ QStringList CheckColumns(const QStringList& Columns, const QString& Uses) {
 }
 
 TDesign DesignForRow(const TDesign& Base, const TDataRow& Row,
-                     const std::optional<QStringList>& Allowed, QStringList* Notes) {
+                     const std::optional<QStringList>& Allowed, QStringList* Notes,
+                     const QString& TableFolder) {
     if (Row.Problem)
         throw ERowError(Row.Problem->toStdString());
     TDesign Design = Base;
-    QString Text = FillPlaceholders(QString::fromStdU16String(Base.Text),
-                                    [&](const QString& Name) -> std::optional<QString> {
-                                        const auto Found = Row.Fields.constFind(Name);
-                                        if (Found == Row.Fields.cend())
-                                            return std::nullopt;
-                                        return *Found;
-                                    });
-    // A value's line breaks start new lines of the text.
-    Design.Text = WithLineFeeds(Text.toStdU16String());
-    if (const size_t Lines = LineCount(Design.Text); Lines > MaxTextLines)
-        throw ERowError(QStringLiteral("the text has %1 lines; a design holds at most %2")
-                            .arg(Lines)
-                            .arg(MaxTextLines)
-                            .toStdString());
+    FillTexts(Design, Row);
     // Each value read as the design file's would be: one that is not of its
     // key's type fails the row, never becomes black or the default.
     for (auto It = Row.Fields.cbegin(); It != Row.Fields.cend(); ++It) {
         // An empty cell leaves the key as the design has it.
         // Under --row-keys, a column of another key is a plain one.
-        const TDesignKey* Key = KeyOfColumn(It.key());
-        if (Key == nullptr || It.value().trimmed().isEmpty() ||
+        const TColumnKey Column = KeyOfColumn(It.key());
+        if (Column.Key == nullptr || It.value().trimmed().isEmpty() ||
             (Allowed && !Allowed->contains(It.key().toLower())))
             continue;
-        const TValueReading Reading =
-            ReadKeyValue(*Key, It.value().trimmed().toStdU16String(), Design);
+        if (size_t(Column.Layer - 1) > Design.Layers.size())
+            throw ERowError(QStringLiteral("column \"%1\": the design has no layer %2")
+                                .arg(It.key())
+                                .arg(Column.Layer)
+                                .toStdString());
+        TDesign& Layer = Column.Layer == 1 ? Design : Design.Layers[size_t(Column.Layer - 2)];
+        QString Value = It.value().trimmed();
+        // A row's picture is found from the table's folder.
+        if (Column.Key->String == &TDesign::Picture && !TableFolder.isEmpty())
+            Value = QDir(TableFolder).absoluteFilePath(Value);
+        const TValueReading Reading = ReadKeyValue(*Column.Key, Value.toStdU16String(), Layer);
         if (Reading.Kind == TValueReading::vrInvalid)
             throw ERowError(Reading.Problem);
         if (Reading.Kind == TValueReading::vrLimited && Notes)

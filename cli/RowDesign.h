@@ -2,7 +2,9 @@
 // placeholders in the design's text and in the name pattern take the row's
 // values ("{{" and "}}" are literal braces), and a column named after a key of
 // the design file (TextColor, Size, Bold, StrokeWidth ...) sets that key for
-// the row, read as the file's own value would be.
+// the row, read as the file's own value would be; layerK.KEY sets layer K's
+// (layer3.Image its picture, found from the table's folder), and every
+// layer's text takes placeholders.
 #pragma once
 
 #include "document/DataTable.h"
@@ -38,11 +40,12 @@ QStringList CheckColumns(const QStringList& Columns, const QString& Uses);
 
 // The design Base with the row's values; only the keys in Allowed (lower
 // case) are set when it is given, other columns being plain ones. A value
-// that is not of its key's type raises ERowError; one out of its range is
-// limited, and said in Notes.
+// that is not of its key's type, or a layer the design lacks, raises
+// ERowError; one out of its range is limited, and said in Notes. A relative
+// picture path in a column is taken from TableFolder.
 TDesign DesignForRow(const TDesign& Base, const TDataRow& Row,
                      const std::optional<QStringList>& Allowed = std::nullopt,
-                     QStringList* Notes = nullptr);
+                     QStringList* Notes = nullptr, const QString& TableFolder = {});
 
 // A file name that stays in its folder: path separators and control
 // characters become "_", as does a leading dot. Changed tells whether it did.

@@ -1,6 +1,7 @@
 #include "cli/RunManifest.h"
 
 #include "cli/DesignRenderer.h"
+#include "document/Composition.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
 #include "platform/files/IniFile.h"
@@ -156,9 +157,8 @@ QByteArray TRunManifest::KeyOf(const TDesign& Design, const QString& DesignFile,
                      .toUtf8());
     {
         const std::lock_guard<std::mutex> Guard(FLock);
-        if (Design.Texture && !Design.Image.empty())
-            Hash.addData("texture " + FileDigest(ToQString(ResolveTexturePath(
-                                          Design.Image, DesignFile.toStdU16String()))));
+        for (const UnicodeString& Picture : DesignPictures(Design, DesignFile.toStdU16String()))
+            Hash.addData("texture " + FileDigest(ToQString(Picture)));
         Hash.addData("\nfont " + FontFile(Design));
     }
     return Hex(Hash.result());

@@ -10,6 +10,7 @@
 #include "cli/RunManifest.h"
 #include "cli/ShownSafely.h"
 #include "cli/TerminalProgress.h"
+#include "document/Composition.h"
 #include "document/Design.h"
 #include "document/DesignLabel.h"
 #include "platform/Exceptions.h"
@@ -62,11 +63,17 @@ QString OutputFor(const TRenderOptions& Options, const QString& DesignFile) {
 void CheckDrawing(const TRenderOptions& Options, const QString& Name, const TDesign& Design,
                   QStringList& Warnings) {
     const TDesignRenderer Renderer(Options);
-    const TDesign Drawn = Renderer.WithOverrides(Design);
+    TDesign Drawn;
+    try {
+        Drawn = Renderer.WithOverrides(Design);
+    } catch (const std::exception&) {
+        return; // the render says why
+    }
     const QString Prefix = Name.isEmpty() ? QString() : Name + QStringLiteral(": ");
     if (const std::optional<QString> Font = FontWarning(Drawn))
         Warnings << Prefix + *Font;
-    if (Options.FitMargin)
+    // A composition says what it cuts as it is drawn, layer by layer.
+    if (Options.FitMargin || Drawn.IsComposition())
         return;
     const TRenderSettings Settings = Renderer.Settings(Drawn);
     const TSize Box = DesignTextBox(Drawn, Settings);
@@ -108,9 +115,8 @@ void ReadInputs(TBatchItem& Item, TOutputClaims& Claims, QStringList& Warnings) 
             Item.Refusal = QString::fromUtf8(Error.what());
         return;
     }
-    if (Item.Loaded->Texture && !Item.Loaded->Image.empty())
-        Claims.AddInput(QString::fromStdU16String(
-            ResolveTexturePath(Item.Loaded->Image, Item.Design.toStdU16String())));
+    for (const UnicodeString& Picture : DesignPictures(*Item.Loaded, Item.Design.toStdU16String()))
+        Claims.AddInput(QString::fromStdU16String(Picture));
 }
 
 // A batch draws design after design into rasters of the same sizes: the
@@ -161,11 +167,18 @@ int PrintDesign(const TRenderOptions& Options) {
         Complain(Warning);
     if (Options.Strict && !Warnings.isEmpty())
         return UsageFailure;
-    if (!Design.Image.empty() && !IsStandardInput(Options.PrintDesign))
-        Design.Image = QFileInfo(QString::fromStdU16String(ResolveTexturePath(
-                                     Design.Image, Options.PrintDesign.toStdU16String())))
-                           .absoluteFilePath()
-                           .toStdU16String();
+    const auto Absolute = [&Options](UnicodeString& Path) {
+        if (!Path.empty() && !IsStandardInput(Options.PrintDesign))
+            Path = QFileInfo(QString::fromStdU16String(
+                                 ResolveTexturePath(Path, Options.PrintDesign.toStdU16String())))
+                       .absoluteFilePath()
+                       .toStdU16String();
+    };
+    Absolute(Design.Image);
+    for (TDesign& Layer : Design.Layers) {
+        Absolute(Layer.Image);
+        Absolute(Layer.Picture);
+    }
     TIniFile Ini;
     Design.Write(Ini, true);
     std::fputs(ToUtf8(Ini.ToText()).c_str(), stdout);
@@ -336,7 +349,8 @@ int main(int argc, char* argv[]) {
             Result = RenderFailure;
         },
         TInterruption::Stopping(),
-        Progress.Shown() ? std::function<void()>([&Progress] { Progress.Step(); }) : nullptr);
+        Progress.Shown() ? std::function<void()>([&Progress] { Progress.Step(); }) : nullptr,
+        Complain);
     Progress.Finish();
     if (TInterruption::Stopping()) {
         Complain(QStringLiteral("interrupted: %1 of %2 designs were not rendered")

@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Types.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ struct TUnknownKey {
 struct TDesignNote {
     int32_t Line = 0; // 0: no line (the key is missing)
     std::string Text;
+    // Not mended: a composition cannot be drawn with it (an unknown Anchor,
+    // a negative box, a layer beyond Count ...).
+    bool Refused = false;
+};
+
+// A composition that cannot be drawn; the message names the file and line.
+class EInvalidComposition : public EInvalidDesign {
+public:
+    using EInvalidDesign::EInvalidDesign;
 };
 
 struct TDesign {
@@ -110,6 +120,34 @@ struct TDesign {
     int32_t HighlightAlpha = 75;
     TColor ShadeColor = clBlack;
     int32_t ShadeAlpha = 75;
+    // [canvas], [layers]: a composition's canvas and how many layers lie
+    // above this design, each with its placement in [layerK] and its own
+    // design in [layerK.text], [layerK.font] ... Layer 1's placement is in
+    // [layer1]. Read only when the file is read as a composition; without
+    // any of these keys a design draws exactly as it always has.
+    static constexpr int32_t MaxLayersAbove = 64; // [layers] Count
+    static constexpr int32_t Centred = INT32_MIN; // X, Y: the canvas centre
+    int32_t CanvasWidth = 0;                      // 0: the preview's size
+    int32_t CanvasHeight = 0;
+    int32_t LayerCount = 0;
+    int32_t Kind = 0; // 0 text, 1 picture (layers above the first)
+    int32_t X = Centred;
+    int32_t Y = Centred;
+    int32_t Anchor = 0; // centre, top-left, top, ... bottom-right, arc-centre
+    bool Hidden = false;
+    int32_t BoxWidth = 0; // 0: no box
+    int32_t BoxHeight = 0;
+    bool Shrink = false;
+    int32_t MinSize = 6;
+    UnicodeString Picture; // a picture layer's [layerK] Image
+    int32_t PictureWidth = 0;
+    int32_t PictureHeight = 0;
+    int32_t Fit = 0; // contain, cover, stretch
+    int32_t PictureAlpha = 100;
+    int32_t Shape = 0; // rect, circle, rounded
+    int32_t Radius = 0;
+    // Layers 2 .. LayerCount + 1, bottom to top; only the first layer has any.
+    std::vector<TDesign> Layers;
     // Written after the known keys, each in its section.
     std::vector<TUnknownKey> UnknownKeys;
 
@@ -118,7 +156,22 @@ struct TDesign {
     // whatever was shown before. Numbers are limited to their controls'
     // ranges and list indexes outside the list become -1 (DesignKeys.h has
     // them all). Whatever was mended or not known is added to Notes.
+    //
+    // Read takes the design alone: a composition's sections ([canvas],
+    // [layers], [layer1], [layerK...]) are kept as they stand, unread and
+    // unremarked, so that its first layer is shown and a save keeps the rest.
+    // ReadComposition reads them too, each layer's notes with its own lines,
+    // and raises EInvalidComposition ("NAME:LINE: what") for a refused note
+    // or a canvas beyond the pixel budget.
     static TDesign Read(TCustomIniFile& Ini, std::vector<TDesignNote>* Notes = nullptr);
+    static TDesign ReadComposition(TCustomIniFile& Ini, const std::string& Name,
+                                   std::vector<TDesignNote>* Notes = nullptr);
+    // Whether the design draws as more than one text on the preview: a
+    // canvas of its own, layers above it, or a placement of its own.
+    bool IsComposition() const;
+    // Whether the first layer has a placement of its own (else it is drawn
+    // as the preview centres it).
+    bool IsPlaced() const;
     // EveryKey writes also the keys a save leaves out while they hold their
     // defaults (a full listing of what the design means).
     void Write(TCustomIniFile& Ini, bool EveryKey = false) const;
@@ -128,6 +181,8 @@ struct TDesign {
     // Raises EFOpenError when the file cannot be read, and EInvalidDesign
     // ("<file> is not a Tessavane design") when it holds no design's section.
     static TDesign Load(const UnicodeString& FileName, std::vector<TDesignNote>* Notes = nullptr);
+    static TDesign LoadComposition(const UnicodeString& FileName,
+                                   std::vector<TDesignNote>* Notes = nullptr);
     // Writes the whole file at once; raises EWriteError, leaving any old file
     // as it was, when that fails.
     void Save(const UnicodeString& FileName) const;

@@ -58,6 +58,24 @@ constexpr TDesignKey Option(const char16_t* Section, const char16_t* Name, int32
             false,   nullptr, Field,    nullptr, Meaning, true};
 }
 
+// A composition's key: written only when set, by its choice's name.
+constexpr TDesignKey Placed(TKeyScope Scope, const char16_t* Section, const char16_t* Name,
+                            TKeyType Type, int32_t D::*Field, int32_t Low, int32_t High,
+                            const char* Choices, bool Refused, const char* Meaning,
+                            const char* DefaultMeaning = nullptr) {
+    return {Section, Name,    Type,    Low,  High,  Choices, false,         nullptr,
+            Field,   nullptr, Meaning, true, Scope, Refused, DefaultMeaning};
+}
+constexpr TDesignKey PlacedFlag(const char16_t* Name, bool D::*Field, const char* Meaning) {
+    return {u"layer1", Name,    ktBool, 0,       1,    nullptr,    false,
+            nullptr,   nullptr, Field,  Meaning, true, ksPlacement};
+}
+constexpr TDesignKey PlacedText(const char16_t* Name, UnicodeString D::*Field,
+                                const char* Meaning) {
+    return {u"layer1", Name,    ktText,  0,       0,    nullptr,    false,
+            Field,     nullptr, nullptr, Meaning, true, ksPlacement};
+}
+
 // In the order the file is written; the sections in the order of their first key.
 const TDesignKey Keys[] = {
     Lines(u"text", u"Text", &D::Text,
@@ -150,6 +168,51 @@ const TDesignKey Keys[] = {
           "The lit edges' opacity in percent."),
     Color(u"bevel", u"ShadeColor", &D::ShadeColor, "The shaded edges' colour."),
     Whole(u"bevel", u"ShadeAlpha", &D::ShadeAlpha, 0, 100, "The shaded edges' opacity in percent."),
+    Placed(ksFile, u"canvas", u"Width", ktWhole, &D::CanvasWidth, 0, 16384, nullptr, true,
+           "The canvas's width in pixels; 0: the preview's (--size)."),
+    Placed(ksFile, u"canvas", u"Height", ktWhole, &D::CanvasHeight, 0, 16384, nullptr, true,
+           "The canvas's height in pixels; 0: the preview's (--size)."),
+    Placed(ksFile, u"layers", u"Count", ktWhole, &D::LayerCount, 0, TDesign::MaxLayersAbove,
+           nullptr, true,
+           "How many layers lie above the design's own, each in [layerK] (K from 2) with its "
+           "design in [layerK.text], [layerK.font], ..."),
+    Placed(ksPlacement, u"layer1", u"Kind", ktChoice, &D::Kind, 0, 1, "text,picture", true,
+           "What a layer above the first is: a text (a whole design) or a picture."),
+    Placed(ksPlacement, u"layer1", u"X", ktWhole, &D::X, -100000, 100000, nullptr, true,
+           "Where the layer's anchor stands across the canvas, in pixels.", "the canvas centre"),
+    Placed(ksPlacement, u"layer1", u"Y", ktWhole, &D::Y, -100000, 100000, nullptr, true,
+           "Where the layer's anchor stands down the canvas, in pixels.", "the canvas centre"),
+    Placed(ksPlacement, u"layer1", u"Anchor", ktChoice, &D::Anchor, 0, 9,
+           "centre,top-left,top,top-right,left,right,bottom-left,bottom,bottom-right,arc-centre",
+           true,
+           "The point of the layer's box (or, for arc-centre, the centre of its arc's circle) "
+           "that stands at X, Y."),
+    PlacedFlag(u"Hidden", &D::Hidden, "The layer is not drawn."),
+    Placed(ksPlacement, u"layer1", u"BoxWidth", ktWhole, &D::BoxWidth, 0, 100000, nullptr, true,
+           "The width of the box the layer fits into, in pixels; 0: none."),
+    Placed(ksPlacement, u"layer1", u"BoxHeight", ktWhole, &D::BoxHeight, 0, 100000, nullptr, true,
+           "The height of the box the layer fits into, in pixels; 0: none."),
+    PlacedFlag(u"Shrink", &D::Shrink,
+               "The font size goes down in whole points until all the layer draws fits its box; "
+               "what does not fit at MinSize is cut at the box and said."),
+    Placed(ksPlacement, u"layer1", u"MinSize", ktWhole, &D::MinSize, 1, 200, nullptr, false,
+           "The smallest font size Shrink goes to, in points."),
+    PlacedText(u"Image", &D::Picture,
+               "A picture layer's picture (PNG, JPEG, SVG, WebP, GIF, BMP), relative to the "
+               "design file."),
+    Placed(ksPlacement, u"layer1", u"Width", ktWhole, &D::PictureWidth, 0, 16384, nullptr, true,
+           "A picture layer's width in pixels; 0: the box's, else the picture's own."),
+    Placed(ksPlacement, u"layer1", u"Height", ktWhole, &D::PictureHeight, 0, 16384, nullptr, true,
+           "A picture layer's height in pixels; 0: the box's, else the picture's own."),
+    Placed(ksPlacement, u"layer1", u"Fit", ktChoice, &D::Fit, 0, 2, "contain,cover,stretch", true,
+           "How a picture fills its width and height: whole inside them, covering them, or "
+           "stretched."),
+    Placed(ksPlacement, u"layer1", u"Alpha", ktWhole, &D::PictureAlpha, 0, 100, nullptr, false,
+           "A picture layer's opacity in percent."),
+    Placed(ksPlacement, u"layer1", u"Shape", ktChoice, &D::Shape, 0, 2, "rect,circle,rounded", true,
+           "A picture layer's outline: a rectangle, a circle, or rounded corners."),
+    Placed(ksPlacement, u"layer1", u"Radius", ktWhole, &D::Radius, 0, 10000, nullptr, false,
+           "The corners' radius of a rounded picture, in pixels."),
 };
 
 std::string Utf8(const UnicodeString& Text) {
@@ -246,9 +309,41 @@ const TDesignKey* FindDesignKey(const UnicodeString& Section, const UnicodeStrin
 
 const TDesignKey* FindDesignKeyAnywhere(const UnicodeString& Name) {
     for (const TDesignKey& Key : Keys)
-        if (SameText(Key.Name, Name))
+        if (Key.Scope == ksLayer && SameText(Key.Name, Name))
             return &Key;
     return nullptr;
+}
+
+const TDesignKey* FindLayerKey(const UnicodeString& Name) {
+    if (const TDesignKey* Placement = FindDesignKey(u"layer1", Name))
+        return Placement;
+    return FindDesignKeyAnywhere(Name);
+}
+
+TLayerSection LayerSectionOf(const UnicodeString& Section) {
+    const QString Name = QString::fromStdU16String(Section);
+    if (!Name.startsWith(QLatin1String("layer"), Qt::CaseInsensitive))
+        return {1, Section};
+    qsizetype End = 5;
+    while (End < Name.size() && Name[End].isDigit() && Name[End].unicode() < 128)
+        ++End;
+    const QString Digits = Name.mid(5, End - 5);
+    if (Digits.isEmpty())
+        return {1, Section};
+    const int32_t Layer = Digits.size() > 4 || Digits.startsWith(u'0') ? 0 : Digits.toInt();
+    if (End == Name.size())
+        return {Layer, u"layer1"};
+    if (Name[End] != u'.')
+        return {1, Section};
+    // Layer 1's own settings are the file's sections, never [layer1.font].
+    return {Layer >= 2 ? Layer : 0, Name.mid(End + 1).toStdU16String()};
+}
+
+UnicodeString LayerSectionName(const UnicodeString& Section, TKeyScope Scope, int32_t Layer) {
+    if (Layer <= 1 || Scope == ksFile)
+        return Section;
+    const UnicodeString Prefix = u"layer" + FromUtf8(std::to_string(Layer));
+    return Scope == ksPlacement ? Prefix : Prefix + u"." + Section;
 }
 
 bool IsDesignSection(const UnicodeString& Section) {
@@ -380,6 +475,8 @@ UnicodeString KeyValueText(const TDesignKey& Key, const TDesign& Design) {
 }
 
 std::string KeyDefaultText(const TDesignKey& Key) {
+    if (Key.DefaultMeaning)
+        return Key.DefaultMeaning;
     const TDesign Defaults;
     switch (Key.Type) {
     case ktText:

@@ -20,6 +20,12 @@ enum TKeyType {
     ktChoice // an index into Choices (or its name); outside it, Beyond
 };
 
+// Where a key belongs in a composition: to every layer's design (prefixed
+// [layerK.SECTION] for layer K >= 2), to the layer's placement ([layer1] for
+// the first layer, [layerK] for layer K), or to the file alone ([canvas],
+// [layers]). Placement and file keys are written only when set.
+enum TKeyScope : uint8_t { ksLayer, ksPlacement, ksFile };
+
 struct TDesignKey {
     const char16_t* Section;
     const char16_t* Name;
@@ -38,6 +44,12 @@ struct TDesignKey {
     // Written only when it differs from its default, and then by its choice's
     // name: files that do not use it stay as older readers know them.
     bool OnlyWhenSet = false;
+    TKeyScope Scope = ksLayer;
+    // A value a composition cannot be drawn with (not of its type, out of its
+    // range) is refused rather than mended.
+    bool Refused = false;
+    // What the default means when its number says nothing ("the canvas centre").
+    const char* DefaultMeaning = nullptr;
 };
 
 // Every key in the order a design file is written.
@@ -47,6 +59,21 @@ const TDesignKey* FindDesignKey(const UnicodeString& Section, const UnicodeStrin
 // The key of this name in any section (names are unique across sections).
 const TDesignKey* FindDesignKeyAnywhere(const UnicodeString& Name);
 bool IsDesignSection(const UnicodeString& Section);
+
+// A section of a composition's file as the layer it belongs to and the
+// table's section it stands for: [font] is layer 1's font, [layer3] layer
+// 3's placement (the table's [layer1]), [layer3.font] layer 3's font.
+// Layer is 0 for no layer's ([layer0], [layer1.font], digits beyond 9999).
+struct TLayerSection {
+    int32_t Layer = 1;
+    UnicodeString Section;
+};
+TLayerSection LayerSectionOf(const UnicodeString& Section);
+// The file's name for the table's Section of layer Layer (the inverse).
+UnicodeString LayerSectionName(const UnicodeString& Section, TKeyScope Scope, int32_t Layer);
+// A key of a layer named without its section, as a data column or --set
+// names it: the placement's first (X, Image, Width ...), then the design's.
+const TDesignKey* FindLayerKey(const UnicodeString& Name);
 
 // The known name closest to Name (case ignored) when it is near enough to be
 // a slip of the keyboard, or empty.

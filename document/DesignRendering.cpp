@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/pictures/Picture.h"
 #include "platform/pictures/PixelBudget.h"
+#include "platform/text/TextBlock.h"
 
 #include <QImage>
 
@@ -189,7 +190,7 @@ void DrawForExport(const TDesign& Design, const TPicture* Picture, const TRender
     const TSize Box = DesignTextBox(Design, Settings);
     if (Box.cx >= TextTooWide || Box.cy >= TextTooWide)
         throw ETextTooLarge();
-    const int32_t Pad = 8 + 2 * Scale * Scale + std::min(Design.Spray * Scale, 255);
+    const int32_t Pad = DrawingPad(Design, Scale);
     CheckPixelBudget(std::max(Box.cx, 1) + 2 * int64_t(Pad), std::max(Box.cy, 1) + 2 * int64_t(Pad),
                      "The picture fitted to the text");
     const int32_t Width = std::max(Box.cx, 1) + 2 * Pad;
@@ -238,6 +239,23 @@ void DrawForExport(const TDesign& Design, const TPicture* Picture, const TRender
     SetRandSeed(After);
 }
 
+int32_t DrawingPad(const TDesign& Design, int32_t Scale) {
+    return 8 + 2 * Scale * Scale + std::min(Design.Spray * Scale, 255);
+}
+
+TRgbaImage DrawTextWithAlpha(const TDesign& Design, const TPicture* Texture,
+                             const TRenderSettings& Settings, TSize Box, int32_t Pad) {
+    const int32_t Scale = ScaleOf(Settings);
+    CheckPixelBudget(std::max(Box.cx, 1) + 2 * int64_t(Pad), std::max(Box.cy, 1) + 2 * int64_t(Pad),
+                     "A layer's text");
+    const TDrawnTexture Drawn(Design, Texture, Scale);
+    TBitmap OverBlack, OverWhite;
+    SetRandSeed(DrawOverBlackAndWhite(Design, Drawn.Picture(), Settings.Quality, Scale,
+                                      std::max(Box.cx, 1) + 2 * Pad, std::max(Box.cy, 1) + 2 * Pad,
+                                      OverBlack, OverWhite));
+    return StraightAlpha(OverBlack, OverWhite);
+}
+
 TRgbaImage StraightAlpha(const TBitmap& OverBlack, const TBitmap& OverWhite) {
     if (OverBlack.Width() != OverWhite.Width() || OverBlack.Height() != OverWhite.Height() ||
         OverBlack.PixelFormat() != pf24bit || OverWhite.PixelFormat() != pf24bit)
@@ -269,6 +287,16 @@ TRgbaImage StraightAlpha(const TBitmap& OverBlack, const TBitmap& OverWhite) {
         }
     }
     return Result;
+}
+
+TPoint DesignArcCentre(const TDesign& Design, const TRenderSettings& Settings) {
+    TStagedLabel Staged(Design, Settings.Quality, ScaleOf(Settings));
+    TEffectDrawer& Drawer = Staged.Label.Drawer();
+    const TPoint Origin = Drawer.TextOrigin();
+    const TPoint Centre =
+        TextBlockArcCentre(Staged.Label.Font().LogFont(), Staged.Label.Caption(),
+                           Staged.Label.Effect().FontEffect().LineLayout().Block());
+    return TPoint{Origin.X + Centre.X, Origin.Y + Centre.Y};
 }
 
 TSize DesignTextBox(const TDesign& Design, const TRenderSettings& Settings) {

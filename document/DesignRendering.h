@@ -39,6 +39,20 @@ void DrawDesign(const TDesign& Design, const TPicture* Texture, const TRenderSet
 // the box --fit starts from; a picture smaller than it cuts the text.
 TSize DesignTextBox(const TDesign& Design, const TRenderSettings& Settings);
 
+// The room drawn around a text's box on each side at Scale, for what blur,
+// spray and the anti-aliasing spread beyond it.
+int32_t DrawingPad(const TDesign& Design, int32_t Scale);
+
+// The design's text alone with straight alpha, on a picture Pad pixels larger
+// than Box (its DesignTextBox with these settings) on each side, the box's
+// top-left at (Pad, Pad); the generator is left as after one drawing.
+TRgbaImage DrawTextWithAlpha(const TDesign& Design, const TPicture* Texture,
+                             const TRenderSettings& Settings, TSize Box, int32_t Pad);
+
+// Where the centre of the circle the text's arc lies on stands in its box
+// (DesignTextBox), at these settings' scale; the box's middle for straight text.
+TPoint DesignArcCentre(const TDesign& Design, const TRenderSettings& Settings);
+
 // The picture an export writes with these settings; WantAlpha asks for
 // straight alpha (a transparent design in PNG or GIF).
 void DrawForExport(const TDesign& Design, const TPicture* Texture, const TRenderSettings& Settings,

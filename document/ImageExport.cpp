@@ -1,8 +1,8 @@
 #include "document/ImageExport.h"
 
 #include "platform/Exceptions.h"
-#include "platform/writers/ImageWriters.h"
 #include "platform/files/SaveFile.h"
+#include "platform/writers/ImageWriters.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -4,8 +4,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
-#include "platform/writers/RgbaImage.h"
 #include "platform/Types.h"
+#include "platform/writers/RgbaImage.h"
 
 #include <optional>
 #include <string>

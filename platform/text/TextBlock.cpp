@@ -345,6 +345,17 @@ TSize TextBlockExtentOf(const TLogFont& Font, const UnicodeString& Text, const T
     return ArcBlockOf(Block, Text, Layout).Size;
 }
 
+TPoint TextBlockArcCentre(const TLogFont& Font, const UnicodeString& Text,
+                          const TBlockLayout& Layout) {
+    const TBlockFont Block = BlockFontOf(Font, Layout);
+    if (Layout.Arc == 0 || ArcSurelyExceeds(Block, Text, Layout, int64_t(1) << 26)) {
+        const TSize Size = TextBlockExtentOf(Font, Text, Layout);
+        return TPoint{Size.cx / 2, Size.cy / 2};
+    }
+    const TArcBlock Arc = ArcBlockOf(Block, Text, Layout);
+    return TPoint{int32_t(std::lround(-Arc.MinX)), int32_t(std::lround(-Arc.MinY))};
+}
+
 void DrawTextBlock(QPainter& Painter, const TLogFont& Font, const UnicodeString& Text,
                    const TBlockLayout& Layout, bool Smooth) {
     const TBlockFont Block = BlockFontOf(Font, Layout);

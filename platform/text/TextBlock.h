@@ -54,6 +54,12 @@ size_t LongestLineLength(const UnicodeString& Text);
 TSize TextBlockExtentOf(const TLogFont& Font, const UnicodeString& Text, const TBlockLayout& Layout,
                         int64_t MaxArea = std::numeric_limits<int64_t>::max());
 
+// Where the centre of the circle an arc's lines lie on stands from the
+// top-left of the block's box (as TextBlockExtentOf measures it); for
+// straight lines, the middle of the box.
+TPoint TextBlockArcCentre(const TLogFont& Font, const UnicodeString& Text,
+                          const TBlockLayout& Layout);
+
 // Draws the block in the painter's pen with the top-left corner of its box at
 // (0, 0) of the painter's current coordinates; Smooth draws anti-aliased.
 void DrawTextBlock(QPainter& Painter, const TLogFont& Font, const UnicodeString& Text,

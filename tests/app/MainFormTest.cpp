@@ -10,6 +10,7 @@
 #include "app/MainForms.h"
 #include "app/RecentFiles.h"
 #include "cli/DesignRenderer.h"
+#include "platform/files/IniFile.h"
 #include "platform/pictures/Picture.h"
 #include "ui_MainForms.h"
 
@@ -431,6 +432,27 @@ TEST_F(WindowFiles, ASaveKeepsTheKeysTheWindowDoesNotKnow) {
                                                            {u"future", u"X", u"1"}}));
     Form.NewDesign();
     EXPECT_TRUE(Form.DesignFromControls().UnknownKeys.empty());
+}
+
+// A composition opens at its first layer, and a save keeps every layer, its
+// canvas and its placement as they were.
+TEST_F(WindowFiles, ASaveKeepsEveryLayer) {
+    const std::string Layered =
+        "[text]\nText=Name\n[canvas]\nWidth=400\nHeight=200\n[layers]\nCount=2\n"
+        "[layer1]\nAnchor=top\nY=20\nBoxWidth=300\nShrink=1\n"
+        "[layer2]\nKind=text\nAnchor=arc-centre\n[layer2.text]\nText=Company\nArc=90\n"
+        "[layer2.stroke]\nStroke=1\n[layer3]\nKind=picture\nImage=logo.png\nFit=cover\n";
+    WriteBytes(Path("card.tvn"), Layered);
+    ASSERT_TRUE(Form.LoadDesign(Path("card.tvn")));
+    EXPECT_EQ(Ui.TextEdit->toPlainText(), "Name");
+    Ui.TextEdit->setText("Changed");
+    ASSERT_TRUE(Form.SaveDesign(Path("card.tvn")));
+    TIniFile Original, Saved;
+    Original.LoadFromText(FromUtf8(Layered));
+    Saved.LoadFromFile(Path("card.tvn").toStdU16String());
+    TDesign Expected = TDesign::ReadComposition(Original, "card.tvn");
+    Expected.Text = u"Changed";
+    EXPECT_EQ(TDesign::ReadComposition(Saved, "card.tvn"), Expected);
 }
 
 TEST_F(WindowFiles, BrokenFilesAndPicturesAreReported) {

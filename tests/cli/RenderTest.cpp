@@ -1201,11 +1201,28 @@ TEST_F(Rendering, TheReferenceRendersAsTheFile) {
     const QJsonArray Listed = QJsonDocument::fromJson(Keys.Out).array();
     const TRun Printed = RunRenderer({"--print-design", "-"}, "[text]\nText=x\n");
     ASSERT_EQ(Printed.ExitCode, 0);
-    // Every key listed is written, and nothing else (Text2 .. are lines).
-    EXPECT_EQ(Listed.size(), Printed.Out.count('=')) << Printed.Out.toStdString();
-    for (const QJsonValue& Key : Listed)
-        EXPECT_TRUE(Printed.Out.contains("\n" + Key["key"].toString().toUtf8() + "="))
-            << Key["key"].toString().toStdString();
+    // Every key of a design listed is written, and nothing else (Text2 .. are
+    // lines); a composition's keys only when set.
+    qsizetype OfDesigns = 0;
+    for (const QJsonValue& Key : Listed) {
+        const bool OfComposition = Key["composition"].toBool();
+        OfDesigns += !OfComposition;
+        if (OfComposition)
+            EXPECT_FALSE(Printed.Out.contains("[" + Key["section"].toString().toUtf8() + "]"))
+                << Key["section"].toString().toStdString();
+        else
+            EXPECT_TRUE(Printed.Out.contains("\n" + Key["key"].toString().toUtf8() + "="))
+                << Key["key"].toString().toStdString();
+    }
+    EXPECT_EQ(OfDesigns, Printed.Out.count('=')) << Printed.Out.toStdString();
+    const TRun Composed = RunRenderer({"--print-design", "-", "--set", "layers.Count=1", "--set",
+                                       "layer2.Anchor=arc-center", "--set", "layer2.font.Size=20"},
+                                      "[text]\nText=x\n[layer1]\nX=5\n");
+    ASSERT_EQ(Composed.ExitCode, 0) << Composed.ErrorLines.join('\n').toStdString();
+    for (const char* Written : {"\n[layers]\nCount=1\n[layer1]\nX=5\n[layer2]\nKind=text\n"
+                                "Anchor=arc-centre\n[layer2.text]\nText=Tessavane\n",
+                                "\n[layer2.font]\nFont=Arial\nSize=20\n"})
+        EXPECT_TRUE(Composed.Out.contains(Written)) << Composed.Out.toStdString();
     EXPECT_TRUE(RunRenderer({"--keys"}).Out.contains("  StrokeWidth"));
     const TRun Fonts = RunRenderer({"--list-fonts=json"});
     ASSERT_EQ(Fonts.ExitCode, 0);
@@ -1375,4 +1392,123 @@ TEST_F(DataRendering, AManifestRecordsEachPicture) {
                   QCryptographicHash::hash(Bytes("one.png"), QCryptographicHash::Sha256).toHex());
         EXPECT_EQ(Line["key"].toString().size(), 64);
     }
+}
+
+namespace {
+
+// A card: the design's own text top left, a second text bottom right, each
+// a layer of a 320x160 canvas.
+class Compositions : public Rendering {
+protected:
+    void SetUp() override {
+        Save("card.tvn", "[text]\nText=Ada\n[font]\nSize=30\n[color]\nBackgroundColor=#204060\n"
+                         "[canvas]\nWidth=320\nHeight=160\n[layers]\nCount=1\n"
+                         "[layer1]\nAnchor=top-left\nX=10\nY=10\nShrink=1\n"
+                         "[layer2]\nKind=text\nAnchor=bottom-right\nX=310\nY=150\n"
+                         "[layer2.text]\nText={company}\n[layer2.font]\nSize=16\n");
+    }
+    void Save(const QString& Name, const QByteArray& Bytes) {
+        QFile File(Path(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+    }
+    TRun Render(const QString& Output, const QStringList& More = {}) {
+        return RunRenderer(QStringList{"-o", Path(Output), Path("card.tvn")} + More);
+    }
+};
+
+} // namespace
+
+// The canvas's own size, which --size overrides, --scale multiplies and
+// --fit cuts to what the layers draw; --transparent keeps its alpha.
+TEST_F(Compositions, DrawOnTheirOwnCanvas) {
+    const struct {
+        QStringList Options;
+        QSize Least, Most;
+    } Cases[] = {{{}, {320, 160}, {320, 160}},
+                 {{"--size", "200x100"}, {200, 100}, {200, 100}},
+                 {{"--scale", "2"}, {640, 320}, {640, 320}},
+                 {{"--fit", "0"}, {270, 110}, {310, 150}},
+                 {{"--fit", "0", "--scale", "2"}, {540, 220}, {620, 300}}};
+    for (const auto& Case : Cases) {
+        const TRun Run = Render("card.png", Case.Options);
+        ASSERT_EQ(Run.ExitCode, 0) << Run.ErrorLines.join('\n').toStdString();
+        const QSize Size = QImage(Path("card.png")).size();
+        EXPECT_GE(Size.width(), Case.Least.width()) << Case.Options.join(' ').toStdString();
+        EXPECT_LE(Size.width(), Case.Most.width()) << Case.Options.join(' ').toStdString();
+        EXPECT_GE(Size.height(), Case.Least.height()) << Case.Options.join(' ').toStdString();
+        EXPECT_LE(Size.height(), Case.Most.height()) << Case.Options.join(' ').toStdString();
+    }
+    ASSERT_EQ(Render("clear.png", {"--transparent"}).ExitCode, 0);
+    const QImage Clear(Path("clear.png"));
+    EXPECT_EQ(qAlpha(Clear.pixel(160, 80)), 0);
+    const QImage Opaque(Path("card.png"));
+    EXPECT_EQ(Opaque.pixelColor(160, 80), QColor(0x20, 0x40, 0x60));
+}
+
+// --set and --text reach each layer as its file's keys do.
+TEST_F(Compositions, OptionsSetTheLayersKeys) {
+    Save("acme.tvn",
+         QByteArray(Bytes(Path("card.tvn"))).replace("{company}", "ACME").replace("Ada", "Bo"));
+    ASSERT_EQ(RunRenderer({"-o", Path("file.png"), Path("acme.tvn")}).ExitCode, 0);
+    const TRun Set = Render("set.png", {"--text", "Bo", "--set", "layer2.text.Text=ACME"});
+    ASSERT_EQ(Set.ExitCode, 0) << Set.ErrorLines.join('\n').toStdString();
+    EXPECT_EQ(Differences(QImage(Path("set.png")), QImage(Path("file.png"))), 0);
+    const TRun Beyond = Render("beyond.png", {"--set", "layer3.X=5"});
+    EXPECT_EQ(Beyond.ExitCode, 1);
+    EXPECT_TRUE(Beyond.ErrorLines.join('\n').contains("layer 3 is beyond [layers] Count=1"));
+    EXPECT_FALSE(QFile::exists(Path("beyond.png")));
+}
+
+// What cannot be drawn writes nothing and says where it is.
+TEST_F(Compositions, MistakesWriteNothing) {
+    const struct {
+        const char* From;
+        const char* To;
+        const char* Said;
+    } Cases[] = {{"Anchor=top-left", "Anchor=up", "card.tvn:13: Anchor=up is not"},
+                 {"Count=1", "Count=99", "card.tvn:11: Count=99 is out of range (0 to 64)"},
+                 {"Kind=text", "Kind=picture\nImage=gone.png", "gone.png"},
+                 {"[layer2.font]", "[layer4.font]", "layer 4 is beyond [layers] Count=1"}};
+    const QByteArray Card = Bytes(Path("card.tvn"));
+    for (const auto& Case : Cases) {
+        Save("card.tvn", QByteArray(Card).replace(Case.From, Case.To));
+        const TRun Run = Render("bad.png");
+        EXPECT_EQ(Run.ExitCode, 1) << Case.To;
+        EXPECT_TRUE(Run.ErrorLines.join('\n').contains(Case.Said))
+            << Run.ErrorLines.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(Path("bad.png"))) << Case.To;
+    }
+}
+
+// A row fills every layer's placeholders and sets layerK.KEY; a text cut at
+// its box is said with its row, and the row is still drawn.
+TEST_F(Compositions, DataFillsEveryLayer) {
+    Save("rows.csv", "name,company,layer2.TextColor,layer1.BoxWidth,layer1.MinSize\n"
+                     "Bo,ACME,#FF0000,,\n"
+                     "Augusta Ada King Lovelace,Engines,#00FF00,100,20\n");
+    QDir(Dir.path()).mkdir("out");
+    Save("named.tvn", QByteArray(Bytes(Path("card.tvn"))).replace("Text=Ada", "Text={name}"));
+    const TRun Run = RunRenderer(
+        {"--data", Path("rows.csv"), Path("named.tvn"), "-d", Path("out"), "--name", "{company}"});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.ErrorLines.join('\n').toStdString();
+    ASSERT_EQ(Run.ErrorLines.size(), 1) << Run.ErrorLines.join('\n').toStdString();
+    EXPECT_TRUE(Run.ErrorLines[0].contains("rows.csv row 2: layer 1: the text ("))
+        << Run.ErrorLines[0].toStdString();
+    EXPECT_TRUE(Run.ErrorLines[0].endsWith("even at MinSize=20; it is cut at the box"));
+    // The first row is the card with those keys set.
+    ASSERT_EQ(Render("acme.png", {"--text", "Bo", "--set", "layer2.text.Text=ACME", "--set",
+                                  "layer2.color.TextColor=#FF0000"})
+                  .ExitCode,
+              0);
+    EXPECT_EQ(Differences(QImage(Path("out/ACME.png")), QImage(Path("acme.png"))), 0);
+    EXPECT_TRUE(QFile::exists(Path("out/Engines.png")));
+    // --row-keys limits layer keys as any.
+    QDir(Path("out")).removeRecursively();
+    const TRun Limited =
+        RunRenderer({"--data", Path("rows.csv"), Path("named.tvn"), "-d", Path("out"), "--name",
+                     "{company}", "--row-keys", "layer1.boxwidth"});
+    EXPECT_EQ(Limited.ExitCode, 0);
+    EXPECT_FALSE(Limited.ErrorLines.join('\n').contains("MinSize=20"))
+        << Limited.ErrorLines.join('\n').toStdString();
 }

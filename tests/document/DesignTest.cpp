@@ -336,14 +336,21 @@ TEST_F(DesignFiles, UnknownKeysAreKeptThroughASave) {
     EXPECT_EQ(TDesign::Load(Path("saved.tvn")), Design);
 }
 
-// The table names each key once, and every key it names is written in a full
-// listing; a save leaves out only the keys written when set.
+// The table names each key of a design once, and every such key is written
+// in a full listing; a save leaves out only the keys written when set. A
+// composition's keys are written only when set, even in a full listing.
 TEST(DesignKeyTable, NamesEveryKeyOnceAndDrivesTheFile) {
     TIniFile Ini, Saved;
     TDesign{}.Write(Ini, true);
     TDesign{}.Write(Saved);
     EXPECT_EQ(Saved.ReadString(u"effect", u"Quality", u"\n"), u"\n");
     for (const TDesignKey& Key : DesignKeys()) {
+        EXPECT_EQ(FindDesignKey(Key.Section, Key.Name), &Key) << ToUtf8(Key.Name);
+        if (Key.Scope != ksLayer) {
+            EXPECT_TRUE(Key.OnlyWhenSet) << ToUtf8(Key.Name);
+            EXPECT_EQ(Ini.ReadString(Key.Section, Key.Name, u"\n"), u"\n") << ToUtf8(Key.Name);
+            continue;
+        }
         EXPECT_EQ(FindDesignKeyAnywhere(Key.Name), &Key) << ToUtf8(Key.Name);
         EXPECT_NE(Ini.ReadString(Key.Section, Key.Name, u"\n"), u"\n") << ToUtf8(Key.Name);
     }

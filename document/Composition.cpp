@@ -1,0 +1,348 @@
+#include "document/Composition.h"
+
+#include "document/DesignLabel.h"
+#include "document/PictureLayer.h"
+#include "engine/EngineErrors.h"
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+#include "platform/pictures/Picture.h"
+#include "platform/pictures/PixelBudget.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// One layer's pixels and where they stand on the canvas; Clip, when set,
+// is the box they are cut at.
+struct TPlacedLayer {
+    TRgbaImage Pixels;
+    TPoint At;
+    std::optional<TRect> Clip;
+};
+
+// The canvas while layers are stacked: premultiplied channels and alpha, each
+// 255 times its byte (65025 is opaque), so that a stack is rounded once, at
+// the end.
+class TStack {
+public:
+    TStack(TRect Area) : FArea(Area), FWidth(Area.Right - Area.Left) {
+        FValues.resize(size_t(FWidth) * size_t(Area.Bottom - Area.Top) * 4);
+    }
+
+    void Fill(TColor Color) {
+        const TColor Rgb = ColorToRGB(Color);
+        const uint32_t Channel[4] = {uint32_t(Rgb & 0xFF) * 255, uint32_t((Rgb >> 8) & 0xFF) * 255,
+                                     uint32_t((Rgb >> 16) & 0xFF) * 255, Opaque};
+        for (size_t I = 0; I < FValues.size(); I += 4)
+            std::copy_n(Channel, 4, FValues.data() + I);
+    }
+
+    // A 24-bit picture of the whole area, opaque.
+    void Start(const TBitmap& Picture) {
+        for (int32_t Y = 0; Y < Height(); ++Y) {
+            const uint8_t* From = Picture.ScanLine(Y);
+            uint32_t* Into = Row(Y);
+            for (int32_t X = 0; X < FWidth; ++X, From += 3, Into += 4) {
+                Into[0] = From[2] * 255u;
+                Into[1] = From[1] * 255u;
+                Into[2] = From[0] * 255u;
+                Into[3] = Opaque;
+            }
+        }
+    }
+
+    // Straight-alpha pixels over the stack at Layer.At (canvas pixels).
+    void Over(const TPlacedLayer& Layer) {
+        TRect Cut = Rect(Layer.At.X, Layer.At.Y, Layer.At.X + Layer.Pixels.Width,
+                         Layer.At.Y + Layer.Pixels.Height);
+        Cut = Intersected(Intersected(Cut, FArea), Layer.Clip.value_or(Cut));
+        for (int32_t Y = Cut.Top; Y < Cut.Bottom; ++Y) {
+            const uint8_t* From =
+                Layer.Pixels.Row(Y - Layer.At.Y) + size_t(Cut.Left - Layer.At.X) * 4;
+            uint32_t* Into = Row(Y - FArea.Top) + size_t(Cut.Left - FArea.Left) * 4;
+            for (int32_t X = Cut.Left; X < Cut.Right; ++X, From += 4, Into += 4) {
+                const uint32_t Alpha = From[3];
+                if (Alpha == 0)
+                    continue;
+                if (Alpha == 255) {
+                    Into[0] = From[0] * 255u, Into[1] = From[1] * 255u, Into[2] = From[2] * 255u;
+                    Into[3] = Opaque;
+                    continue;
+                }
+                const uint32_t Left = 255 - Alpha;
+                for (int C = 0; C < 3; ++C)
+                    Into[C] = From[C] * Alpha + (Into[C] * Left + 127) / 255;
+                Into[3] = Alpha * 255 + (Into[3] * Left + 127) / 255;
+            }
+        }
+    }
+
+    void Finish(bool WantAlpha, TExportPicture& Result) const {
+        Result.HasAlpha = WantAlpha;
+        if (WantAlpha) {
+            Result.Rgba = TRgbaImage(FWidth, Height());
+            for (int32_t Y = 0; Y < Height(); ++Y) {
+                const uint32_t* From = Row(Y);
+                uint8_t* Into = Result.Rgba.Row(Y);
+                for (int32_t X = 0; X < FWidth; ++X, From += 4, Into += 4) {
+                    const uint32_t Alpha = std::min<uint32_t>(From[3], Opaque);
+                    Into[3] = uint8_t((Alpha + 127) / 255);
+                    if (Into[3] == 0) {
+                        Into[0] = Into[1] = Into[2] = 0;
+                        continue;
+                    }
+                    for (int C = 0; C < 3; ++C)
+                        Into[C] = uint8_t(
+                            std::min<uint64_t>(255, (uint64_t(From[C]) * 255 + Alpha / 2) / Alpha));
+                }
+            }
+            return;
+        }
+        Result.Opaque.SetPixelFormat(pf24bit);
+        Result.Opaque.SetSize(FWidth, Height());
+        for (int32_t Y = 0; Y < Height(); ++Y) {
+            const uint32_t* From = Row(Y);
+            uint8_t* Into = Result.Opaque.ScanLine(Y);
+            for (int32_t X = 0; X < FWidth; ++X, From += 4, Into += 3) {
+                Into[0] = uint8_t(std::min<uint32_t>(255, (From[2] + 127) / 255));
+                Into[1] = uint8_t(std::min<uint32_t>(255, (From[1] + 127) / 255));
+                Into[2] = uint8_t(std::min<uint32_t>(255, (From[0] + 127) / 255));
+            }
+        }
+    }
+
+private:
+    static constexpr uint32_t Opaque = 255 * 255;
+    static TRect Intersected(const TRect& A, const TRect& B) {
+        TRect Result = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top),
+                            std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom));
+        Result.Right = std::max(Result.Right, Result.Left);
+        Result.Bottom = std::max(Result.Bottom, Result.Top);
+        return Result;
+    }
+    int32_t Height() const { return FArea.Bottom - FArea.Top; }
+    uint32_t* Row(int32_t Y) { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
+    const uint32_t* Row(int32_t Y) const { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
+
+    TRect FArea;
+    int32_t FWidth;
+    std::vector<uint32_t> FValues;
+};
+
+// A layer's texture, read from its path when it draws one.
+std::unique_ptr<TPicture> TextureOf(const TDesign& Layer, const UnicodeString& DesignFile) {
+    if (!Layer.Texture || Layer.Image.empty())
+        return nullptr;
+    auto Picture = std::make_unique<TPicture>();
+    Picture->LoadFromFile(ResolveTexturePath(Layer.Image, DesignFile));
+    return Picture;
+}
+
+std::string LayerName(size_t Index) {
+    return "layer " + std::to_string(Index + 1);
+}
+
+// Places one layer of the composition on a canvas of Canvas pixels (scaled).
+class TLayerPlacer {
+public:
+    TLayerPlacer(const TRenderSettings& Settings, const UnicodeString& DesignFile,
+                 std::vector<std::string>* Clipped)
+        : FSettings(Settings), FScale(std::clamp(Settings.Scale, 1, 8)), FDesignFile(DesignFile),
+          FClipped(Clipped) {}
+
+    TPlacedLayer Place(const TDesign& Layer, size_t Index) const {
+        return Layer.Kind == 1 ? PlacePicture(Layer) : PlaceText(Layer, Index);
+    }
+
+private:
+    TPoint AnchorPoint(const TDesign& Layer) const {
+        const int32_t Width = FSettings.Width * FScale, Height = FSettings.Height * FScale;
+        return TPoint{Layer.X == TDesign::Centred ? Width / 2 : Layer.X * FScale,
+                      Layer.Y == TDesign::Centred ? Height / 2 : Layer.Y * FScale};
+    }
+
+    TPlacedLayer PlaceText(const TDesign& Original, size_t Index) const {
+        TDesign Layer = Original;
+        const TSize Limit{Layer.BoxWidth * FScale, Layer.BoxHeight * FScale};
+        const auto Fits = [&Limit](TSize Box) {
+            return (Limit.cx <= 0 || Box.cx <= Limit.cx) && (Limit.cy <= 0 || Box.cy <= Limit.cy);
+        };
+        TSize Text = DesignTextBox(Layer, FSettings);
+        if (Layer.Shrink && !Fits(Text)) {
+            Layer.Size = ShrunkSize(Layer, [&](int32_t Size) {
+                TDesign Tried = Layer;
+                Tried.Size = Size;
+                return Fits(DesignTextBox(Tried, FSettings));
+            });
+            Text = DesignTextBox(Layer, FSettings);
+        }
+        if (Text.cx >= TextTooWide || Text.cy >= TextTooWide)
+            throw ETextTooLarge();
+        const TSize Box{Limit.cx > 0 ? Limit.cx : Text.cx, Limit.cy > 0 ? Limit.cy : Text.cy};
+        // The text inside its box: as its lines align across, centred down.
+        const int32_t Across = Layer.Align == 1   ? 0
+                               : Layer.Align == 2 ? Box.cx - Text.cx
+                                                  : (Box.cx - Text.cx) / 2;
+        TPoint ArcCentre{Box.cx / 2, Box.cy / 2};
+        if (Layer.Anchor == anArcCentre) {
+            const TPoint InText = DesignArcCentre(Layer, FSettings);
+            ArcCentre = TPoint{Across + InText.X, (Box.cy - Text.cy) / 2 + InText.Y};
+        }
+        const TPoint Corner = AnchoredAt(Layer.Anchor, AnchorPoint(Layer), Box, ArcCentre);
+        const int32_t Pad = DrawingPad(Layer, FScale);
+        const auto Texture = TextureOf(Layer, FDesignFile);
+        TPlacedLayer Placed{
+            DrawTextWithAlpha(Layer, Texture.get(), FSettings, Text, Pad),
+            TPoint{Corner.X + Across - Pad, Corner.Y + (Box.cy - Text.cy) / 2 - Pad}, std::nullopt};
+        if (!Fits(Text)) {
+            Placed.Clip = Rect(Corner.X, Corner.Y, Corner.X + Box.cx, Corner.Y + Box.cy);
+            if (FClipped)
+                FClipped->push_back(
+                    LayerName(Index) + ": the text (" + std::to_string(Text.cx) + "x" +
+                    std::to_string(Text.cy) + ") does not fit its box (" + std::to_string(Box.cx) +
+                    "x" + std::to_string(Box.cy) + ")" +
+                    (Layer.Shrink ? " even at MinSize=" + std::to_string(Layer.MinSize) : "") +
+                    "; it is cut at the box");
+        }
+        return Placed;
+    }
+
+    TPlacedLayer PlacePicture(const TDesign& Layer) const {
+        TPicture Picture;
+        LoadLayerPicture(ResolveTexturePath(Layer.Picture, FDesignFile), Picture);
+        TPictureLook Look;
+        Look.Width = Layer.PictureWidth > 0 ? Layer.PictureWidth : Layer.BoxWidth;
+        Look.Height = Layer.PictureHeight > 0 ? Layer.PictureHeight : Layer.BoxHeight;
+        Look.Fit = TPictureFit(std::clamp(Layer.Fit, 0, 2));
+        Look.Alpha = Layer.PictureAlpha;
+        Look.Shape = TPictureShape(std::clamp(Layer.Shape, 0, 2));
+        Look.Radius = Layer.Radius;
+        TPlacedLayer Placed{DrawPictureLayer(Picture, Look, FScale), {}, std::nullopt};
+        const TSize Size{Placed.Pixels.Width, Placed.Pixels.Height};
+        Placed.At =
+            AnchoredAt(Layer.Anchor, AnchorPoint(Layer), Size, TPoint{Size.cx / 2, Size.cy / 2});
+        return Placed;
+    }
+
+    const TRenderSettings& FSettings;
+    int32_t FScale;
+    const UnicodeString& FDesignFile;
+    std::vector<std::string>* FClipped;
+};
+
+// The box of every pixel the layers draw, widened by Margin; a point of the
+// canvas's centre when they draw none.
+TRect DrawnArea(const std::vector<TPlacedLayer>& Layers, TPoint Centre, int32_t Margin) {
+    int32_t Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
+    for (const TPlacedLayer& Layer : Layers)
+        for (int32_t Y = 0; Y < Layer.Pixels.Height; ++Y) {
+            const uint8_t* Row = Layer.Pixels.Row(Y);
+            for (int32_t X = 0; X < Layer.Pixels.Width; ++X)
+                if (Row[X * 4 + 3] != 0) {
+                    int32_t CanvasX = Layer.At.X + X, CanvasY = Layer.At.Y + Y;
+                    if (Layer.Clip && (CanvasX < Layer.Clip->Left || CanvasX >= Layer.Clip->Right ||
+                                       CanvasY < Layer.Clip->Top || CanvasY >= Layer.Clip->Bottom))
+                        continue;
+                    Left = std::min(Left, CanvasX);
+                    Right = std::max(Right, CanvasX + 1);
+                    Top = std::min(Top, CanvasY);
+                    Bottom = std::max(Bottom, CanvasY + 1);
+                }
+        }
+    if (Left > Right)
+        Left = Right = Centre.X, Top = Bottom = Centre.Y;
+    TRect Area = Rect(Left - Margin, Top - Margin, Right + Margin, Bottom + Margin);
+    Area.Right = std::max(Area.Right, Area.Left + 1);
+    Area.Bottom = std::max(Area.Bottom, Area.Top + 1);
+    return Area;
+}
+
+} // namespace
+
+std::vector<UnicodeString> DesignPictures(const TDesign& Design, const UnicodeString& DesignFile) {
+    std::vector<UnicodeString> Files;
+    const auto Add = [&](const TDesign& Layer) {
+        if (Layer.Texture && !Layer.Image.empty())
+            Files.push_back(ResolveTexturePath(Layer.Image, DesignFile));
+        if (Layer.Kind == 1 && !Layer.Picture.empty())
+            Files.push_back(ResolveTexturePath(Layer.Picture, DesignFile));
+    };
+    Add(Design);
+    for (const TDesign& Layer : Design.Layers)
+        Add(Layer);
+    return Files;
+}
+
+TPoint AnchoredAt(int32_t Anchor, TPoint At, TSize Size, TPoint ArcCentre) {
+    if (Anchor == anArcCentre)
+        return TPoint{At.X - ArcCentre.X, At.Y - ArcCentre.Y};
+    // Across: 0 left, 1 middle, 2 right; down likewise.
+    static const int8_t Across[] = {1, 0, 1, 2, 0, 2, 0, 1, 2};
+    static const int8_t Down[] = {1, 0, 0, 0, 1, 1, 2, 2, 2};
+    const int32_t Which = Anchor >= 0 && Anchor < 9 ? Anchor : anCentre;
+    return TPoint{At.X - Size.cx * Across[Which] / 2, At.Y - Size.cy * Down[Which] / 2};
+}
+
+int32_t ShrunkSize(const TDesign& Layer, const std::function<bool(int32_t Size)>& Fits) {
+    // The sizes that fit are those up to some size: the largest is found by halves.
+    int32_t Low = std::min(Layer.MinSize, Layer.Size), High = Layer.Size;
+    if (!Fits(Low))
+        return Low;
+    while (Low < High) {
+        const int32_t Middle = Low + (High - Low + 1) / 2;
+        if (Fits(Middle))
+            Low = Middle;
+        else
+            High = Middle - 1;
+    }
+    return Low;
+}
+
+void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
+                     const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
+                     std::vector<std::string>* Clipped) {
+    const int32_t Scale = std::clamp(Settings.Scale, 1, 8);
+    const int64_t Width = int64_t(Settings.Width) * Scale,
+                  Height = int64_t(Settings.Height) * Scale;
+    CheckPixelBudget(Width, Height, "The canvas");
+    const bool Fitting = Settings.FitMargin.has_value();
+    const TLayerPlacer Placer(Settings, DesignFile, Clipped);
+
+    // The first layer unplaced is drawn as the preview draws it, the whole
+    // canvas at once; placed, or fitted, it is a layer like the others over
+    // its background.
+    const bool AsPreview = !Fitting && !Design.IsPlaced();
+    std::vector<TPlacedLayer> Layers;
+    TExportPicture First;
+    if (AsPreview) {
+        const auto Texture = TextureOf(Design, DesignFile);
+        TDesign Drawn = Design;
+        Drawn.Layers.clear();
+        if (WantAlpha)
+            First.Rgba = DrawWithAlpha(Drawn, Texture.get(), Settings);
+        else
+            DrawDesign(Drawn, Texture.get(), Settings,
+                       [&First](const TBitmap& Shown) { First.Opaque.AssignShared(Shown); });
+    } else if (!Design.Hidden) {
+        Layers.push_back(Placer.Place(Design, 0));
+    }
+    for (size_t Index = 0; Index < Design.Layers.size(); ++Index)
+        if (!Design.Layers[Index].Hidden)
+            Layers.push_back(Placer.Place(Design.Layers[Index], Index + 1));
+
+    const TRect Area = Fitting ? DrawnArea(Layers, TPoint{int32_t(Width / 2), int32_t(Height / 2)},
+                                           std::max(*Settings.FitMargin, 0) * Scale)
+                               : Rect(0, 0, int32_t(Width), int32_t(Height));
+    CheckPixelBudget(Area.Right - Area.Left, Area.Bottom - Area.Top, "The composition");
+    TStack Stack(Area);
+    if (AsPreview && WantAlpha)
+        Stack.Over(TPlacedLayer{std::move(First.Rgba), TPoint{0, 0}, std::nullopt});
+    else if (AsPreview)
+        Stack.Start(First.Opaque);
+    else if (!(WantAlpha && Design.Transparent))
+        Stack.Fill(Design.Transparent ? clBtnFace : Design.BackgroundColor);
+    for (const TPlacedLayer& Layer : Layers)
+        Stack.Over(Layer);
+    Stack.Finish(WantAlpha, Into);
+}

@@ -1,0 +1,48 @@
+// Drawing a composition: each layer placed on the canvas by its anchor and
+// box, a text shrunk to fit its box, and the layers stacked bottom to top
+// with straight alpha (premultiplied while stacked, rounded once). A design
+// that is no composition never comes here: it draws as it always has.
+#pragma once
+
+#include "document/Design.h"
+#include "document/DesignRendering.h"
+#include "document/ImageExport.h"
+#include "platform/Types.h"
+
+#include <string>
+#include <vector>
+
+enum TAnchor {
+    anCentre,
+    anTopLeft,
+    anTop,
+    anTopRight,
+    anLeft,
+    anRight,
+    anBottomLeft,
+    anBottom,
+    anBottomRight,
+    anArcCentre
+};
+
+// The top-left of a box of Size whose Anchor point stands at At; ArcCentre
+// is where the centre of the arc's circle lies in the box (for anArcCentre).
+TPoint AnchoredAt(int32_t Anchor, TPoint At, TSize Size, TPoint ArcCentre);
+
+// The font size a text layer draws at: its own, or with Shrink and a box,
+// the largest from MinSize up that Fits the box (TextBox gives the size of
+// all the layer draws at a font size); MinSize when none does.
+int32_t ShrunkSize(const TDesign& Layer, const std::function<bool(int32_t Size)>& Fits);
+
+// Every picture file the design draws, each layer's texture and picture,
+// found from DesignFile's folder: the files a run reads besides the design.
+std::vector<UnicodeString> DesignPictures(const TDesign& Design, const UnicodeString& DesignFile);
+
+// Draws the composition on a canvas of Settings' size (or, with FitMargin,
+// the union of what its layers draw), each picture and texture found from
+// DesignFile's folder. A text that does not fit its box is cut at it and
+// said in Clipped ("layer 2: ..."). WantAlpha keeps the canvas's alpha
+// (a transparent first layer); else it is drawn opaque.
+void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
+                     const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
+                     std::vector<std::string>* Clipped = nullptr);
