@@ -234,11 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
     Bands, StrokeEdges,
     testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 10},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 10},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 11},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 10},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 10},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 10},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 10},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 16},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 10},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 12},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 12},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 12},
@@ -262,8 +262,8 @@ TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     EXPECT_EQ(At(0, 7), 0);                    // and ends 3 pixels out
     EXPECT_EQ(At(7, 7), 255);                  // under a solid fill it fills in
     EXPECT_EQ(At(2, 2), 255);                  // 2.8 pixels from the corner
-    EXPECT_EQ(At(1, 1), 0);                    // 4.2: the corner is round, not square
-    EXPECT_EQ(At(1, 2), 149);                  // 2.9 from the corner: its anti-aliased edge
+    EXPECT_EQ(At(1, 1), 8);                    // 3.5: the corner is round, not square
+    EXPECT_EQ(At(1, 2), 152);                  // 2.9 from the corner: its anti-aliased edge
 
     Stroke.SetPosition(spInside); // inside: a ring 2 pixels deep, hollow in the middle
     Stroke.SetWidth(2);
