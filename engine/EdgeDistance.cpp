@@ -22,35 +22,39 @@ double Share(uint8_t Coverage) {
 constexpr float Nowhere = -1e6f;
 constexpr float NowhereD2 = 1e11f;
 
-// A seed's piece of edge: two arms from a point on the edge, (X, Y), to
-// (X + Ax, Y + Ay) and to (X + Bx, Y + By); InvA and InvB are one over their
-// squared lengths (0 for none). A straight seed's arms run half a pixel
-// either way along its edge, so a piece rather than a point keeps the
-// distance right beyond a corner that is rounded off; a corner's arms run
-// along its two sides from the corner's point.
+// A seed's piece of edge: the straight edge across its square, by its point
+// nearest the centre (X, Y) and its direction (Tx, Ty), running half a pixel
+// either way. A piece rather than a point keeps the distance right beyond a
+// corner that is rounded off, where the nearest edge point lies at the end of
+// a side. A sharp corner's piece (Tx beyond 1) is the corner's point with an
+// arm along each side, kept apart (TCorner, Ty its index) as they are few.
 struct TPiece {
-    float X, Y, Ax, Ay, Bx, By, InvA, InvB;
-
-    float Distance2(float Px, float Py) const {
-        const float Vx = Px - X, Vy = Py - Y;
-        const float Ta = std::clamp((Vx * Ax + Vy * Ay) * InvA, 0.0f, 1.0f);
-        const float Tb = std::clamp((Vx * Bx + Vy * By) * InvB, 0.0f, 1.0f);
-        const float Dax = Vx - Ta * Ax, Day = Vy - Ta * Ay;
-        const float Dbx = Vx - Tb * Bx, Dby = Vy - Tb * By;
-        return std::min(Dax * Dax + Day * Day, Dbx * Dbx + Dby * Dby);
-    }
+    float X, Y, Tx, Ty;
 };
 
-TPiece StraightPiece(double X, double Y, double Nx, double Ny) {
-    const float Tx = float(-Ny) / 2, Ty = float(Nx) / 2;
-    const float Inv = Nx == 0 && Ny == 0 ? 0.0f : 4.0f;
-    return TPiece{float(X), float(Y), Tx, Ty, -Tx, -Ty, Inv, Inv};
+struct TCorner {
+    float Ax, Ay, Bx, By; // unit arms
+};
+
+float Distance2(const TPiece& Piece, const std::vector<TCorner>& Corners, float Px, float Py) {
+    const float Vx = Px - Piece.X, Vy = Py - Piece.Y;
+    if (Piece.Tx <= 1) {
+        const float Along = std::clamp(Vx * Piece.Tx + Vy * Piece.Ty, -0.5f, 0.5f);
+        const float Dx = Vx - Along * Piece.Tx, Dy = Vy - Along * Piece.Ty;
+        return Dx * Dx + Dy * Dy;
+    }
+    const TCorner& Corner = Corners[size_t(Piece.Ty)];
+    const float Ta = std::clamp(Vx * Corner.Ax + Vy * Corner.Ay, 0.0f, 1.0f);
+    const float Tb = std::clamp(Vx * Corner.Bx + Vy * Corner.By, 0.0f, 1.0f);
+    const float Dax = Vx - Ta * Corner.Ax, Day = Vy - Ta * Corner.Ay;
+    const float Dbx = Vx - Tb * Corner.Bx, Dby = Vy - Tb * Corner.By;
+    return std::min(Dax * Dax + Day * Day, Dbx * Dbx + Dby * Dby);
 }
 
 // A seed's straight edge: a point on it, and its normal into the shape.
 struct TLine {
     double X, Y, Nx, Ny;
-    bool Partial;
+    explicit TLine(const TPiece& Piece) : X(Piece.X), Y(Piece.Y), Nx(Piece.Ty), Ny(-Piece.Tx) {}
     // How far (X, Y) lies inside.
     double Depth(double Px, double Py) const { return (Px - X) * Nx + (Py - Y) * Ny; }
 };
@@ -89,17 +93,17 @@ double AreaInsideBoth(double Cx, double Cy, const TLine& First, const TLine& Sec
 // square and, as a corner, cover it as much as it is covered. The corner's
 // piece then reaches the true corner, where the seed's own straight edge
 // would cut it off. None when no corner fits.
-std::optional<TPiece> CornerPiece(int32_t X, int32_t Y, double Coverage,
-                                  const std::vector<const TLine*>& Ring) {
+std::optional<std::pair<TPiece, TCorner>> CornerPiece(int32_t X, int32_t Y, double Coverage,
+                                                      const std::vector<TLine>& Ring) {
     constexpr double MinSine = 0.6;    // the sides meet at 37 degrees or more
     constexpr double Tolerance = 0.08; // a mask's coverage levels: 1/9 at normal quality
     const double Cx = X, Cy = Y;
     double Best = Tolerance;
-    std::optional<TPiece> Result;
+    std::optional<std::pair<TPiece, TCorner>> Result;
     for (size_t I = 0; I < Ring.size(); ++I)
         for (size_t J = I + 1; J < Ring.size(); ++J) {
-            const TLine& A = *Ring[I];
-            const TLine& B = *Ring[J];
+            const TLine& A = Ring[I];
+            const TLine& B = Ring[J];
             const double Det = A.Nx * B.Ny - A.Ny * B.Nx;
             if (std::abs(Det) < MinSine)
                 continue;
@@ -131,7 +135,7 @@ std::optional<TPiece> CornerPiece(int32_t X, int32_t Y, double Coverage,
             };
             const auto [Ax, Ay] = Arm(A);
             const auto [Bx, By] = Arm(B);
-            Result = TPiece{float(Px), float(Py), Ax, Ay, Bx, By, 1.0f, 1.0f};
+            Result = {TPiece{float(Px), float(Py), 2, 0}, TCorner{Ax, Ay, Bx, By}};
         }
     return Result;
 }
@@ -189,8 +193,7 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
     const auto Partial = [](uint8_t C) { return C > 0 && C < FullLevel; };
 
     // Piece 0 lies nowhere, so every pixel has one and the sweeps need no test.
-    std::vector<TPiece> Pieces{TPiece{Nowhere, Nowhere, 0, 0, 0, 0, 0, 0}};
-    std::vector<TLine> Lines{TLine{}};
+    std::vector<TPiece> Pieces{TPiece{Nowhere, Nowhere, 0, 0}};
     std::vector<size_t> PartialSeeds;
     // Seeds lie along edges only: an eighth of the raster covers text.
     Pieces.reserve(Count / 8 + 1);
@@ -249,8 +252,8 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
             }
             const size_t I = size_t(Y) * Width + X;
             Owner[I] = int32_t(Pieces.size());
-            Pieces.push_back(StraightPiece(X + Offset * Nx, Y + Offset * Ny, Nx, Ny));
-            Lines.push_back(TLine{X + Offset * Nx, Y + Offset * Ny, Nx, Ny, Partial(C)});
+            Pieces.push_back(
+                TPiece{float(X + Offset * Nx), float(Y + Offset * Ny), float(-Ny), float(Nx)});
             if (Partial(C))
                 PartialSeeds.push_back(I);
             D2[I] = float(Offset * Offset);
@@ -259,11 +262,11 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
 
     // Corners, found from the straight seeds around them; all found before
     // any is placed, so that each is seen from straight edges only.
-    std::vector<std::pair<size_t, TPiece>> Corners;
-    std::vector<const TLine*> Ring;
+    std::vector<std::pair<size_t, std::pair<TPiece, TCorner>>> Found;
+    std::vector<TLine> Ring;
     for (const size_t I : PartialSeeds) {
         const int32_t X = int32_t(I % size_t(Width)), Y = int32_t(I / size_t(Width));
-        const TLine& Own = Lines[size_t(Owner[I])];
+        const TLine Own(Pieces[size_t(Owner[I])]);
         Ring.clear();
         bool Bent = false;
         for (int32_t Oy = -2; Oy <= 2; ++Oy)
@@ -275,18 +278,21 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
                 const int32_t Seed = Owner[size_t(Ny) * size_t(Width) + size_t(Nx)];
                 if (Seed == 0)
                     continue;
-                const TLine& Line = Lines[size_t(Seed)];
-                Ring.push_back(&Line);
+                const TLine& Line = Ring.emplace_back(Pieces[size_t(Seed)]);
                 Bent = Bent || Line.Nx * Own.Nx + Line.Ny * Own.Ny < 0.9;
             }
         if (!Bent)
             continue;
-        if (const std::optional<TPiece> Corner = CornerPiece(X, Y, Share(Coverage.Row(Y)[X]), Ring))
-            Corners.emplace_back(I, *Corner);
+        if (const auto Corner = CornerPiece(X, Y, Share(Coverage.Row(Y)[X]), Ring))
+            Found.emplace_back(I, *Corner);
     }
-    for (const auto& [I, Corner] : Corners) {
-        Pieces[size_t(Owner[I])] = Corner;
-        D2[I] = Corner.Distance2(float(I % size_t(Width)), float(I / size_t(Width)));
+    std::vector<TCorner> Corners;
+    for (auto [I, Corner] : Found) {
+        Corner.first.Ty = float(Corners.size());
+        Corners.push_back(Corner.second);
+        Pieces[size_t(Owner[I])] = Corner.first;
+        D2[I] =
+            Distance2(Corner.first, Corners, float(I % size_t(Width)), float(I / size_t(Width)));
     }
 
     // Each pixel takes the nearest of the pieces its neighbours carry.
@@ -294,9 +300,9 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
         const int32_t Piece = Owner[From];
         if (Piece == Owner[I])
             return;
-        const float Distance2 = Pieces[size_t(Piece)].Distance2(float(X), float(Y));
-        if (Distance2 < D2[I]) {
-            D2[I] = Distance2;
+        const float Nearer = Distance2(Pieces[size_t(Piece)], Corners, float(X), float(Y));
+        if (Nearer < D2[I]) {
+            D2[I] = Nearer;
             Owner[I] = Piece;
         }
     };

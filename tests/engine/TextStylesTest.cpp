@@ -289,6 +289,7 @@ TEST(GlowLayer, SolidUpToTheSpreadThenFadingToNothingAtTheSize) {
         TTextGlow Glow;
         Glow.SetSize(10);
         Glow.SetSpread(Spread);
+        Glow.SetAlpha(100);
         TStyleShape Shape(Mask.View(), 0);
         TTextMask Layer(nullptr);
         MakeGlowLayer(Shape, Glow, 1, Layer);
@@ -641,8 +642,7 @@ TEST_F(StyleDrawing, AFaintGlowOverTransparencyKeepsItsColour) {
             }
         ASSERT_GT(Count, 300);
         EXPECT_LE(Error, Floor) << std::hex << Glow;
-        // Three channels far from 0 and 255: the floor itself lies above 8.
-        EXPECT_LE(Error / Count, Glow == TColor(0x2878C8) ? 9 : 8) << std::hex << Glow;
+        EXPECT_LE(Error / Count, 8) << std::hex << Glow;
         RecordProperty("Error" + std::to_string(Glow), std::to_string(Error / Count));
     }
 }
