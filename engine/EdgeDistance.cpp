@@ -36,19 +36,23 @@ struct TCorner {
     float Ax, Ay, Bx, By; // unit arms
 };
 
-float Distance2(const TPiece& Piece, const std::vector<TCorner>& Corners, float Px, float Py) {
-    const float Vx = Px - Piece.X, Vy = Py - Piece.Y;
-    if (Piece.Tx <= 1) {
-        const float Along = std::clamp(Vx * Piece.Tx + Vy * Piece.Ty, -0.5f, 0.5f);
-        const float Dx = Vx - Along * Piece.Tx, Dy = Vy - Along * Piece.Ty;
-        return Dx * Dx + Dy * Dy;
-    }
-    const TCorner& Corner = Corners[size_t(Piece.Ty)];
+float CornerDistance2(const TCorner& Corner, float Vx, float Vy) {
     const float Ta = std::clamp(Vx * Corner.Ax + Vy * Corner.Ay, 0.0f, 1.0f);
     const float Tb = std::clamp(Vx * Corner.Bx + Vy * Corner.By, 0.0f, 1.0f);
     const float Dax = Vx - Ta * Corner.Ax, Day = Vy - Ta * Corner.Ay;
     const float Dbx = Vx - Tb * Corner.Bx, Dby = Vy - Tb * Corner.By;
     return std::min(Dax * Dax + Day * Day, Dbx * Dbx + Dby * Dby);
+}
+
+// Squared distance from (Px, Py) to a piece; the sweeps' inner step.
+inline float Distance2(const TPiece& Piece, const std::vector<TCorner>& Corners, float Px,
+                       float Py) {
+    const float Vx = Px - Piece.X, Vy = Py - Piece.Y;
+    if (Piece.Tx > 1) [[unlikely]]
+        return CornerDistance2(Corners[size_t(Piece.Ty)], Vx, Vy);
+    const float Along = std::clamp(Vx * Piece.Tx + Vy * Piece.Ty, -0.5f, 0.5f);
+    const float Dx = Vx - Along * Piece.Tx, Dy = Vy - Along * Piece.Ty;
+    return Dx * Dx + Dy * Dy;
 }
 
 // A seed's straight edge: a point on it, and its normal into the shape.
