@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -23,10 +25,124 @@ constexpr float NowhereD2 = 1e11f;
 // A seed's piece of edge: the straight edge across its square, by its point
 // nearest the centre (X, Y) and its direction (Tx, Ty), running half a pixel
 // either way. A piece rather than a point keeps the distance right beyond a
-// corner, where the nearest edge point lies at the end of a side.
+// corner that is rounded off, where the nearest edge point lies at the end of
+// a side. A sharp corner's piece (Tx beyond 1) is the corner's point with an
+// arm along each side, kept apart (TCorner, Ty its index) as they are few.
 struct TPiece {
     float X, Y, Tx, Ty;
 };
+
+struct TCorner {
+    float Ax, Ay, Bx, By; // unit arms
+};
+
+float CornerDistance2(const TCorner& Corner, float Vx, float Vy) {
+    const float Ta = std::clamp(Vx * Corner.Ax + Vy * Corner.Ay, 0.0f, 1.0f);
+    const float Tb = std::clamp(Vx * Corner.Bx + Vy * Corner.By, 0.0f, 1.0f);
+    const float Dax = Vx - Ta * Corner.Ax, Day = Vy - Ta * Corner.Ay;
+    const float Dbx = Vx - Tb * Corner.Bx, Dby = Vy - Tb * Corner.By;
+    return std::min(Dax * Dax + Day * Day, Dbx * Dbx + Dby * Dby);
+}
+
+// Squared distance from (Px, Py) to a piece; the sweeps' inner step.
+inline float Distance2(const TPiece& Piece, const std::vector<TCorner>& Corners, float Px,
+                       float Py) {
+    const float Vx = Px - Piece.X, Vy = Py - Piece.Y;
+    if (Piece.Tx > 1) [[unlikely]]
+        return CornerDistance2(Corners[size_t(Piece.Ty)], Vx, Vy);
+    const float Along = std::clamp(Vx * Piece.Tx + Vy * Piece.Ty, -0.5f, 0.5f);
+    const float Dx = Vx - Along * Piece.Tx, Dy = Vy - Along * Piece.Ty;
+    return Dx * Dx + Dy * Dy;
+}
+
+// A seed's straight edge: a point on it, and its normal into the shape.
+struct TLine {
+    double X, Y, Nx, Ny;
+    explicit TLine(const TPiece& Piece) : X(Piece.X), Y(Piece.Y), Nx(Piece.Ty), Ny(-Piece.Tx) {}
+    // How far (X, Y) lies inside.
+    double Depth(double Px, double Py) const { return (Px - X) * Nx + (Py - Y) * Ny; }
+};
+
+// The area of the unit square around (Cx, Cy) on the inner side of both
+// lines.
+double AreaInsideBoth(double Cx, double Cy, const TLine& First, const TLine& Second) {
+    std::vector<std::pair<double, double>> Polygon{
+        {Cx - 0.5, Cy - 0.5}, {Cx + 0.5, Cy - 0.5}, {Cx + 0.5, Cy + 0.5}, {Cx - 0.5, Cy + 0.5}};
+    for (const TLine* Line : {&First, &Second}) {
+        std::vector<std::pair<double, double>> Clipped;
+        for (size_t I = 0; I < Polygon.size(); ++I) {
+            const auto [X0, Y0] = Polygon[I];
+            const auto [X1, Y1] = Polygon[(I + 1) % Polygon.size()];
+            const double D0 = Line->Depth(X0, Y0), D1 = Line->Depth(X1, Y1);
+            if (D0 >= 0)
+                Clipped.emplace_back(X0, Y0);
+            if ((D0 >= 0) != (D1 >= 0)) {
+                const double T = D0 / (D0 - D1);
+                Clipped.emplace_back(X0 + T * (X1 - X0), Y0 + T * (Y1 - Y0));
+            }
+        }
+        Polygon = std::move(Clipped);
+    }
+    double Twice = 0;
+    for (size_t I = 0; I < Polygon.size(); ++I) {
+        const auto [X0, Y0] = Polygon[I];
+        const auto [X1, Y1] = Polygon[(I + 1) % Polygon.size()];
+        Twice += X0 * Y1 - X1 * Y0;
+    }
+    return std::abs(Twice) / 2;
+}
+
+// Where a partial seed's coverage tells a corner rather than a straight edge:
+// two seeds two pixels away whose straight edges meet at an angle inside its
+// square and, as a corner, cover it as much as it is covered. The corner's
+// piece then reaches the true corner, where the seed's own straight edge
+// would cut it off. None when no corner fits.
+std::optional<std::pair<TPiece, TCorner>> CornerPiece(int32_t X, int32_t Y, double Coverage,
+                                                      const std::vector<TLine>& Ring) {
+    constexpr double MinSine = 0.6;    // the sides meet at 37 degrees or more
+    constexpr double Tolerance = 0.08; // a mask's coverage levels: 1/9 at normal quality
+    const double Cx = X, Cy = Y;
+    double Best = Tolerance;
+    std::optional<std::pair<TPiece, TCorner>> Result;
+    for (size_t I = 0; I < Ring.size(); ++I)
+        for (size_t J = I + 1; J < Ring.size(); ++J) {
+            const TLine& A = Ring[I];
+            const TLine& B = Ring[J];
+            const double Det = A.Nx * B.Ny - A.Ny * B.Nx;
+            if (std::abs(Det) < MinSine)
+                continue;
+            const double Ca = A.Nx * A.X + A.Ny * A.Y, Cb = B.Nx * B.X + B.Ny * B.Y;
+            const double Px = (Ca * B.Ny - Cb * A.Ny) / Det, Py = (A.Nx * Cb - B.Nx * Ca) / Det;
+            if (std::abs(Px - Cx) > 0.55 || std::abs(Py - Cy) > 0.55)
+                continue;
+            // Each side's seed lies inside the other's half-plane at a corner
+            // that sticks out, outside it at one that cuts in.
+            const bool Convex = B.Depth(A.X, A.Y) > 0;
+            if (Convex != (A.Depth(B.X, B.Y) > 0))
+                continue;
+            const double Both = AreaInsideBoth(Cx, Cy, A, B);
+            const double Area = Convex ? Both
+                                       : EdgeCoverage(-A.Depth(Cx, Cy), A.Nx, A.Ny) +
+                                             EdgeCoverage(-B.Depth(Cx, Cy), B.Nx, B.Ny) - Both;
+            const double Miss = std::abs(Area - Coverage);
+            if (Miss >= Best)
+                continue;
+            Best = Miss;
+            // Each arm runs from the corner towards its side's seed, a pixel long.
+            const auto Arm = [&](const TLine& Side) {
+                double Tx = -Side.Ny, Ty = Side.Nx;
+                if (Tx * (Side.X - Px) + Ty * (Side.Y - Py) < 0) {
+                    Tx = -Tx;
+                    Ty = -Ty;
+                }
+                return std::pair{float(Tx), float(Ty)};
+            };
+            const auto [Ax, Ay] = Arm(A);
+            const auto [Bx, By] = Arm(B);
+            Result = {TPiece{float(Px), float(Py), 2, 0}, TCorner{Ax, Ay, Bx, By}};
+        }
+    return Result;
+}
 
 } // namespace
 
@@ -50,6 +166,25 @@ double EdgeOffset(double Coverage, double Gx, double Gy) {
     return -0.5 * (Gx + Gy) + std::sqrt(2 * Gx * Gy * (1 - Coverage));
 }
 
+double EdgeCoverage(double Offset, double Gx, double Gy) {
+    const double Length = std::hypot(Gx, Gy);
+    Gx = Length > 0 ? std::abs(Gx) / Length : 1;
+    Gy = Length > 0 ? std::abs(Gy) / Length : 0;
+    if (Gx < Gy)
+        std::swap(Gx, Gy);
+    const double Reach = 0.5 * (Gx + Gy), Straight = 0.5 * (Gx - Gy);
+    if (Offset >= Reach)
+        return 0;
+    if (Offset <= -Reach)
+        return 1;
+    // As in EdgeOffset: a corner triangle, the band across, the last triangle.
+    if (Offset > Straight)
+        return (Reach - Offset) * (Reach - Offset) / (2 * Gx * Gy);
+    if (Offset >= -Straight)
+        return 0.5 - Offset / Gx;
+    return 1 - (Reach + Offset) * (Reach + Offset) / (2 * Gx * Gy);
+}
+
 std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
     const int32_t Width = Coverage.Width, Height = Coverage.Height;
     if (Width <= 0 || Height <= 0)
@@ -62,7 +197,8 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
     const auto Partial = [](uint8_t C) { return C > 0 && C < FullLevel; };
 
     // Piece 0 lies nowhere, so every pixel has one and the sweeps need no test.
-    std::vector<TPiece> Pieces{TPiece{Nowhere, Nowhere, 0.0f, 0.0f}};
+    std::vector<TPiece> Pieces{TPiece{Nowhere, Nowhere, 0, 0}};
+    std::vector<size_t> PartialSeeds;
     // Seeds lie along edges only: an eighth of the raster covers text.
     Pieces.reserve(Count / 8 + 1);
     std::vector<int32_t> Owner(Count, 0);
@@ -122,8 +258,45 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
             Owner[I] = int32_t(Pieces.size());
             Pieces.push_back(
                 TPiece{float(X + Offset * Nx), float(Y + Offset * Ny), float(-Ny), float(Nx)});
+            if (Partial(C))
+                PartialSeeds.push_back(I);
             D2[I] = float(Offset * Offset);
         }
+    }
+
+    // Corners, found from the straight seeds around them; all found before
+    // any is placed, so that each is seen from straight edges only.
+    std::vector<std::pair<size_t, std::pair<TPiece, TCorner>>> Found;
+    std::vector<TLine> Ring;
+    for (const size_t I : PartialSeeds) {
+        const int32_t X = int32_t(I % size_t(Width)), Y = int32_t(I / size_t(Width));
+        const TLine Own(Pieces[size_t(Owner[I])]);
+        Ring.clear();
+        bool Bent = false;
+        for (int32_t Oy = -2; Oy <= 2; ++Oy)
+            for (int32_t Ox = -2; Ox <= 2; ++Ox) {
+                const int32_t Nx = X + Ox, Ny = Y + Oy;
+                if (std::max(std::abs(Ox), std::abs(Oy)) != 2 || Nx < 0 || Ny < 0 || Nx >= Width ||
+                    Ny >= Height)
+                    continue;
+                const int32_t Seed = Owner[size_t(Ny) * size_t(Width) + size_t(Nx)];
+                if (Seed == 0)
+                    continue;
+                const TLine& Line = Ring.emplace_back(Pieces[size_t(Seed)]);
+                Bent = Bent || Line.Nx * Own.Nx + Line.Ny * Own.Ny < 0.9;
+            }
+        if (!Bent)
+            continue;
+        if (const auto Corner = CornerPiece(X, Y, Share(Coverage.Row(Y)[X]), Ring))
+            Found.emplace_back(I, *Corner);
+    }
+    std::vector<TCorner> Corners;
+    for (auto [I, Corner] : Found) {
+        Corner.first.Ty = float(Corners.size());
+        Corners.push_back(Corner.second);
+        Pieces[size_t(Owner[I])] = Corner.first;
+        D2[I] =
+            Distance2(Corner.first, Corners, float(I % size_t(Width)), float(I / size_t(Width)));
     }
 
     // Each pixel takes the nearest of the pieces its neighbours carry.
@@ -131,14 +304,9 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
         const int32_t Piece = Owner[From];
         if (Piece == Owner[I])
             return;
-        const TPiece& P = Pieces[size_t(Piece)];
-        float Dx = float(X) - P.X, Dy = float(Y) - P.Y;
-        const float Along = std::clamp(Dx * P.Tx + Dy * P.Ty, -0.5f, 0.5f);
-        Dx -= Along * P.Tx;
-        Dy -= Along * P.Ty;
-        const float Distance2 = Dx * Dx + Dy * Dy;
-        if (Distance2 < D2[I]) {
-            D2[I] = Distance2;
+        const float Nearer = Distance2(Pieces[size_t(Piece)], Corners, float(X), float(Y));
+        if (Nearer < D2[I]) {
+            D2[I] = Nearer;
             Owner[I] = Piece;
         }
     };

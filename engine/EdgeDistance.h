@@ -8,9 +8,13 @@
 // edge where it always had it. The pixels on either side of that boundary are
 // the seeds: for each, the edge's position inside its square is estimated
 // from its coverage and the direction of the local gradient (a straight edge
-// crossing the square with that coverage), and the nearest such edge point
-// is then carried to every pixel by two sweeps over the raster, each pixel
-// taking the nearest of the points its neighbours carry. A fully covered or
+// crossing the square with that coverage), and the nearest such piece of
+// edge is then carried to every pixel by two sweeps over the raster, each
+// pixel taking the nearest of the pieces its neighbours carry. Where the
+// straight edges two pixels away meet at an angle inside a partial seed's
+// square and cover it as that corner would, the seed's piece is the corner
+// itself, so that a round band about a sharp corner keeps its radius (a
+// straight edge through the corner pixel would cut it off). A fully covered or
 // empty seed (a hard edge, as without anti-aliasing) has its edge on its side
 // towards the other kind. Pixels beyond the raster count as empty.
 //
@@ -41,3 +45,8 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage);
 // with the given coverage (0 .. 1), the edge's normal along (Gx, Gy):
 // positive when the centre lies outside.
 double EdgeOffset(double Coverage, double Gx, double Gy);
+
+// The converse: the coverage (0 .. 1) of a pixel whose centre lies Offset
+// outside a straight edge with its normal along (Gx, Gy). An edge at 45
+// degrees reaches over 1.41 pixels, not over one.
+double EdgeCoverage(double Offset, double Gx, double Gy);

@@ -206,7 +206,7 @@ void TEffectDrawer::DrawStylesUnder(TStyleShape& Shape, TPoint At) {
     };
     if (Effect.Glow().Enabled() && Effect.Glow().Size() > 0) {
         MakeGlowLayer(Shape, Effect.Glow(), FScale, Layer);
-        Draw(Effect.Glow().Color(), Effect.Glow().Alpha());
+        Draw(Effect.Glow().Color(), 100); // the layer holds the weights
     }
     if (Effect.Stroke().Enabled() && Effect.Stroke().Position() == spOutside) {
         MakeStrokeLayer(Shape, Effect.Stroke(), FScale, Effect.Alpha(), Layer);

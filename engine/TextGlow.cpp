@@ -4,6 +4,8 @@
 #include "engine/TextMask.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 TTextGlow::TTextGlow(TChangedProc ChangedProc) : TEnabledObject(std::move(ChangedProc)) {}
@@ -39,11 +41,48 @@ double GlowAt(double Beyond, double Size, int32_t Spread) {
     return std::min(End, T >= 1 ? 0.0 : (1 - T) * (1 - T));
 }
 
+namespace {
+
+// Below this weight a faint pixel's colour over transparency suffers from 8
+// bits: its weight is chosen, of the rounded one and the two beside it, as
+// the one whose premultiplied colour unmixes nearest the glow's colour.
+constexpr int32_t FaintWeights = 32;
+
+// For each weight up to FaintWeights, how far the glow's colour lies from
+// what 8 bits premultiplied by that weight give back, summed over channels.
+std::array<int32_t, FaintWeights + 1> UnmixErrors(TColor Color) {
+    const TColor Rgb = ColorToRGB(Color);
+    const int32_t Channels[3] = {GetRValue(Rgb), GetGValue(Rgb), GetBValue(Rgb)};
+    std::array<int32_t, FaintWeights + 1> Errors{};
+    for (int32_t Weight = 1; Weight <= FaintWeights; ++Weight)
+        for (const int32_t Channel : Channels) {
+            // As the picture with alpha undoes it (StraightAlpha).
+            const int32_t Premultiplied = (Channel * Weight + 127) / 255;
+            const int32_t Unmixed = std::min(255, (Premultiplied * 255 + Weight / 2) / Weight);
+            Errors[size_t(Weight)] += std::abs(Unmixed - Channel);
+        }
+    return Errors;
+}
+
+} // namespace
+
 void MakeGlowLayer(TStyleShape& Shape, const TTextGlow& Glow, int32_t Scale, TTextMask& Layer) {
     SizeLayerToShape(Layer, Shape);
     const int32_t Size = Glow.Size() * std::max(Scale, 1);
     const float End = float(Size) + 0.5f; // nothing of the glow beyond
     const std::vector<float>& Distances = Shape.EdgeDistances();
+    const float Full = 2.55f * float(Glow.Alpha()); // the weight of the solid glow
+    const std::array<int32_t, FaintWeights + 1> Errors = UnmixErrors(Glow.Color());
+    const auto Weight = [&](float Exact) -> uint8_t {
+        const int32_t Rounded = int32_t(std::min(Exact, 255.0f) + 0.5f);
+        if (Rounded < 2 || Rounded >= FaintWeights)
+            return uint8_t(Rounded);
+        int32_t Best = Rounded;
+        for (const int32_t Other : {Rounded - 1, Rounded + 1})
+            if (Errors[size_t(Other)] < Errors[size_t(Best)])
+                Best = Other;
+        return uint8_t(Best);
+    };
 
     const TConstRasterView Coverage = Shape.Coverage();
     const TRasterView Target = Layer.View();
@@ -52,14 +91,14 @@ void MakeGlowLayer(TStyleShape& Shape, const TTextGlow& Glow, int32_t Scale, TTe
         const float* S = &Distances[size_t(Y) * size_t(Coverage.Width)];
         uint8_t* Dest = Target.Row(Y);
         for (int32_t X = 0; X < Coverage.Width; ++X) {
-            const uint8_t C = uint8_t(FullCoverage(Cover[X]));
             if (S[X] <= 0) {
-                Dest[X] = 255;
+                Dest[X] = Weight(Full);
                 continue;
             }
-            const uint8_t Curve =
-                S[X] >= End ? 0 : CoverageByte(float(GlowAt(S[X], double(Size), Glow.Spread())));
-            Dest[X] = std::max(Curve, C);
+            const float Curve =
+                S[X] >= End ? 0.0f : float(GlowAt(S[X], double(Size), Glow.Spread()));
+            const float Share = std::max(Curve, float(FullCoverage(Cover[X])) / 255.0f);
+            Dest[X] = Weight(Share * Full);
         }
     }
 }

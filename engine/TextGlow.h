@@ -8,8 +8,12 @@
 //   and never more than clamp(G + 1/2 - e, 0, 1), the anti-aliased end of a
 //   glow that is solid throughout (Spread 100).
 // Inside the letters the glow is 1 (the fill covers it); at their anti-aliased
-// edge at least the text's coverage. The layer is drawn in GlowColor at
-// GlowAlpha, under the fill and over the drop shadow.
+// edge at least the text's coverage. The layer holds each pixel's weight,
+// glow * GlowAlpha, rounded once, and is drawn in GlowColor under the fill and
+// over the drop shadow. A faint pixel's weight (below 32) may lie a level
+// above or below the rounded one, whichever keeps its colour nearest
+// GlowColor when the picture is kept with alpha: a level of alpha is not seen
+// there, a colour 20 off is.
 #pragma once
 
 #include "engine/NotifyObject.h"
@@ -50,4 +54,5 @@ private:
 // The glow curve at e pixels beyond the edge, for a glow of Size drawn pixels.
 double GlowAt(double Beyond, double Size, int32_t Spread);
 
+// The weights of the glow over the shape, Scale times its designed size.
 void MakeGlowLayer(TStyleShape& Shape, const TTextGlow& Glow, int32_t Scale, TTextMask& Layer);

@@ -42,6 +42,32 @@ void TTextStroke::Assign(const TPersistent* Source) {
     }
 }
 
+namespace {
+
+// The coverage of the pixel at (X, Y) by the shape whose edge lies Offset
+// further out than the text's, its normal the distances' gradient there.
+uint32_t BandCoverage(const std::vector<float>& Distances, int32_t Width, int32_t Height, int32_t X,
+                      int32_t Y, float Offset) {
+    const size_t I = size_t(Y) * size_t(Width) + size_t(X);
+    const double Beyond = double(Distances[I]) - double(Offset);
+    // No edge at any angle reaches further than half a diagonal.
+    if (Beyond >= 0.71)
+        return 0;
+    if (Beyond <= -0.71)
+        return 255;
+    const size_t Left = X > 0 ? I - 1 : I, Right = X + 1 < Width ? I + 1 : I;
+    const size_t Up = Y > 0 ? I - size_t(Width) : I, Down = Y + 1 < Height ? I + size_t(Width) : I;
+    const double Gx = double(Distances[Right]) - Distances[Left];
+    const double Gy = double(Distances[Down]) - Distances[Up];
+    // Distances grow by one a pixel, two across the centre, except on a ridge
+    // between two edges, where no one direction holds: a one-pixel ramp there.
+    const double Coverage =
+        Gx * Gx + Gy * Gy < 2.5 ? std::clamp(0.5 - Beyond, 0.0, 1.0) : EdgeCoverage(Beyond, Gx, Gy);
+    return uint32_t(Coverage * 255 + 0.5);
+}
+
+} // namespace
+
 void MakeStrokeLayer(TStyleShape& Shape, const TTextStroke& Stroke, int32_t Scale,
                      uint8_t FillAlpha, TTextMask& Layer) {
     SizeLayerToShape(Layer, Shape);
@@ -55,12 +81,15 @@ void MakeStrokeLayer(TStyleShape& Shape, const TTextStroke& Stroke, int32_t Scal
     const TRasterView Target = Layer.View();
     for (int32_t Y = 0; Y < Coverage.Height; ++Y) {
         const uint8_t* Cover = Coverage.Row(Y);
-        const float* S = &Distances[size_t(Y) * size_t(Coverage.Width)];
         uint8_t* Dest = Target.Row(Y);
         for (int32_t X = 0; X < Coverage.Width; ++X) {
             const uint32_t C = FullCoverage(Cover[X]);
-            const auto Grown = [&]() -> uint32_t { return CoverageByte(Half + 0.5f - S[X]); };
-            const auto Shrunk = [&]() -> uint32_t { return CoverageByte(0.5f - Half - S[X]); };
+            const auto Grown = [&]() {
+                return BandCoverage(Distances, Coverage.Width, Coverage.Height, X, Y, Half);
+            };
+            const auto Shrunk = [&]() {
+                return BandCoverage(Distances, Coverage.Width, Coverage.Height, X, Y, -Half);
+            };
             switch (Position) {
             case spOutside:
                 Dest[X] = uint8_t(std::max(Grown(), C) - C + (C * Alpha + 50) / 100);

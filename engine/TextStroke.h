@@ -5,12 +5,14 @@
 // and s the signed distance from a pixel's centre to the letters' edge
 // (sub-pixel, negative inside; see EdgeDistance.h), W the width in drawn
 // pixels:
-//   grown(R)  = clamp(R + 1/2 - s, 0, 1)   the shape widened by R
-//   shrunk(R) = clamp(1/2 - R - s, 0, 1)   the shape narrowed by R
-// each the coverage of a pixel by a straight edge at that distance, so the
-// band's edges are anti-aliased over one pixel wherever they fall. The widened
-// shape's corners are round, as a circle of radius R drawn along the edge
-// gives them.
+//   grown(R)  = cover(s - R)   the shape widened by R
+//   shrunk(R) = cover(s + R)   the shape narrowed by R
+// each the coverage of a pixel by a straight edge at that distance, its
+// normal along the distances' gradient (EdgeCoverage), so the band's edges
+// are anti-aliased as a true edge at that angle is wherever they fall; on a
+// ridge between two edges, where the gradient holds no direction, the ramp is
+// one pixel wide. The widened shape's corners are round, as a circle of
+// radius R drawn along the edge gives them.
 //   outside: max(grown(W), c) - c + c * a, drawn under the fill (a is the
 //            fill's Alpha): the band, and under the letters as much as the fill
 //            leaves open, so that no seam of background shows between the two

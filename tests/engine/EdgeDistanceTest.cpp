@@ -15,8 +15,7 @@ namespace {
 struct TDistanceCase {
     TAnalyticShape Shape;
     int32_t Samples;  // per side of a pixel in the mask
-    double Tolerance; // largest error within 20 pixels of the edge: a corner's
-                      // anti-aliased pixel tells its area, not its shape
+    double Tolerance; // largest error within 20 pixels of the edge
 };
 
 class EdgeDistanceOfAnalyticShapes : public testing::TestWithParam<TDistanceCase> {};
@@ -44,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, EdgeDistanceOfAnalyticShapes,
                          testing::Values(TDistanceCase{AnalyticDisc(40.3, 35.8, 21.6), 16, 0.1},
                                          TDistanceCase{AnalyticDisc(40.3, 35.8, 21.6), 4, 0.25},
                                          TDistanceCase{AnalyticDisc(39.5, 36.5, 4.2), 16, 0.15},
-                                         TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 16, 0.35},
-                                         TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 4, 0.4},
+                                         TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 16, 0.2},
+                                         TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 4, 0.25},
                                          TDistanceCase{AnalyticSquare(40.5, 36.5, 30.0), 1, 0.01}),
                          [](const auto& Info) {
                              return Info.param.Shape.Name + std::to_string(Info.index);
@@ -60,6 +59,17 @@ TEST(EdgeDistance, AnEdgeAcrossThePixelAtItsCoverage) {
     EXPECT_NEAR(EdgeOffset(0.125, 1, 1), std::sqrt(2.0) / 4, 1e-12);
     EXPECT_NEAR(EdgeOffset(0.875, -1, 1), -std::sqrt(2.0) / 4, 1e-12);
     EXPECT_DOUBLE_EQ(EdgeOffset(0.3, 0, 0), 0.2); // no direction: as if straight
+    // The converse gives the coverage back at every angle, and reaches half a
+    // diagonal at 45 degrees.
+    for (const double Angle : {0.0, 0.3, 0.7854, 1.2, 2.0, 4.0})
+        for (const double Coverage : {0.0, 0.02, 0.2, 0.5, 0.81, 0.99, 1.0})
+            EXPECT_NEAR(EdgeCoverage(EdgeOffset(Coverage, std::cos(Angle), std::sin(Angle)),
+                                     std::cos(Angle), std::sin(Angle)),
+                        Coverage, 1e-9)
+                << Angle << " " << Coverage;
+    EXPECT_NEAR(EdgeCoverage(0.70, 1, 1), (std::sqrt(0.5) - 0.7) * (std::sqrt(0.5) - 0.7), 1e-15);
+    EXPECT_EQ(EdgeCoverage(0.71, 1, 1), 0.0);
+    EXPECT_EQ(EdgeCoverage(-0.5, 0, 0), 1.0);
 }
 
 TEST(EdgeDistance, WithinAPixelOfTheExactTransformOnEveryMask) {

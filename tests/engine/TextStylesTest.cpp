@@ -234,11 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
     Bands, StrokeEdges,
     testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 10},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 10},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 11},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 10},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 10},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 10},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 10},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 16},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 10},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 12},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 12},
                     TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 12},
@@ -262,8 +262,8 @@ TEST(StrokeLayer, ABandOfTheWidthWithRoundOutsideCorners) {
     EXPECT_EQ(At(0, 7), 0);                    // and ends 3 pixels out
     EXPECT_EQ(At(7, 7), 255);                  // under a solid fill it fills in
     EXPECT_EQ(At(2, 2), 255);                  // 2.8 pixels from the corner
-    EXPECT_EQ(At(1, 1), 0);                    // 4.2: the corner is round, not square
-    EXPECT_EQ(At(1, 2), 149);                  // 2.9 from the corner: its anti-aliased edge
+    EXPECT_EQ(At(1, 1), 8);                    // 3.5: the corner is round, not square
+    EXPECT_EQ(At(1, 2), 152);                  // 2.9 from the corner: its anti-aliased edge
 
     Stroke.SetPosition(spInside); // inside: a ring 2 pixels deep, hollow in the middle
     Stroke.SetWidth(2);
@@ -289,6 +289,7 @@ TEST(GlowLayer, SolidUpToTheSpreadThenFadingToNothingAtTheSize) {
         TTextGlow Glow;
         Glow.SetSize(10);
         Glow.SetSpread(Spread);
+        Glow.SetAlpha(100);
         TStyleShape Shape(Mask.View(), 0);
         TTextMask Layer(nullptr);
         MakeGlowLayer(Shape, Glow, 1, Layer);
@@ -641,8 +642,7 @@ TEST_F(StyleDrawing, AFaintGlowOverTransparencyKeepsItsColour) {
             }
         ASSERT_GT(Count, 300);
         EXPECT_LE(Error, Floor) << std::hex << Glow;
-        // Three channels far from 0 and 255: the floor itself lies above 8.
-        EXPECT_LE(Error / Count, Glow == TColor(0x2878C8) ? 9 : 8) << std::hex << Glow;
+        EXPECT_LE(Error / Count, 8) << std::hex << Glow;
         RecordProperty("Error" + std::to_string(Glow), std::to_string(Error / Count));
     }
 }
