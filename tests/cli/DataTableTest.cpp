@@ -2,6 +2,7 @@
 #include "document/DataTable.h"
 #include "cli/RenderOptions.h"
 #include "cli/RowDesign.h"
+#include "cli/RowWork.h"
 #include "cli/SchedulerShard.h"
 #include "cli/TableSnapshot.h"
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -368,4 +371,64 @@ TEST(SchedulerShards, EachSchedulerGivesItsTask) {
 TEST(TextOption, EscapesStartLinesAndKeepOtherBackslashes) {
     EXPECT_EQ(UnescapeText("a\\nb\\\\n\\t\r\nc\rd\\"), "a\nb\\n\\t\nc\nd\\");
     EXPECT_EQ(UnescapeText("C:\\\\new"), "C:\\new");
+}
+
+// The work a row asks for: the picture's pixels at its scale times a cost a
+// pixel of the quality's samples and the styles, twice over when drawn over
+// black and white.
+TEST(RowWork, CountsPixelsSamplesAndStyles) {
+    const auto With = [](auto Change) {
+        TDesign Design;
+        Change(Design);
+        return Design;
+    };
+    const TDesign Plain;
+    const TDesign Styled =
+        With([](TDesign& D) { D.Stroke = D.Glow = D.InnerShadow = D.Bevel = true; });
+    const TDesign Shadowed = With([](TDesign& D) {
+        D.Shadow = true;
+        D.Blur = 10;
+    });
+    const TDesign Clear = With([](TDesign& D) { D.Transparent = true; });
+    const struct {
+        const char* Name;
+        const TDesign& Design;
+        TAAQuality Quality;
+        int32_t Scale;
+        int64_t Width, Height;
+        int32_t Cost;
+    } Cases[] = {
+        {"plain", Plain, aqNormal, 1, 592, 163, 10},
+        {"high", Plain, aqHigh, 1, 592, 163, 17},
+        {"best, scale 2", Plain, aqBest, 2, 1184, 326, 2},
+        {"four styles", Styled, aqNormal, 1, 592, 163, 26},
+        {"shadow and blur", Shadowed, aqLow, 1, 592, 163, 9},
+        {"transparent", Clear, aqNone, 3, 1776, 489, 4},
+    };
+    for (const auto& Case : Cases) {
+        TRenderSettings Settings;
+        Settings.Quality = Case.Quality;
+        Settings.Scale = Case.Scale;
+        const TRowWork Work = RowWorkOf(Case.Design, Settings);
+        EXPECT_EQ(Work.Width, Case.Width) << Case.Name;
+        EXPECT_EQ(Work.Height, Case.Height) << Case.Name;
+        EXPECT_EQ(Work.Cost, Case.Cost) << Case.Name;
+        EXPECT_EQ(Work.Millions(), (Case.Width * Case.Height * Case.Cost + 999999) / 1000000);
+    }
+    // Fitted: the text's box with the margin and 16 pixels on each side, drawn twice.
+    TRenderSettings Fitted;
+    Fitted.FitMargin = 4;
+    const TSize Box = DesignTextBox(Plain, Fitted);
+    const TRowWork Work = RowWorkOf(Plain, Fitted);
+    EXPECT_EQ(Work.Width, Box.cx + 40);
+    EXPECT_EQ(Work.Height, Box.cy + 40);
+    EXPECT_EQ(Work.Cost, 20);
+    EXPECT_EQ(Work.Text(), QStringLiteral("%1 x %2 pixels, 20 units a pixel: %3 million units")
+                               .arg(Work.Width)
+                               .arg(Work.Height)
+                               .arg(Work.Millions()));
+    // Past what a whole number holds, the units stop at its largest.
+    const TRowWork Huge{int64_t(1) << 31, int64_t(1) << 31, 74};
+    EXPECT_EQ(Huge.Units(), std::numeric_limits<int64_t>::max());
+    EXPECT_GT(Huge.Millions(), 0);
 }
