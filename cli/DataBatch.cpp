@@ -198,6 +198,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             return QString();
         });
         const bool Distinct = ByRow && !Others && !HoldsLinks(Options.OutputDir);
+        Claims.Expect(Options.FirstRows > 0 ? std::min(Rows, Options.FirstRows) : Rows);
         int64_t InShard = 0;
         for (int64_t Number = 1; Number <= Rows; ++Number)
             InShard += Run.InShard(Number);

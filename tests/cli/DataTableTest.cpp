@@ -1,5 +1,6 @@
 // Tables of data and the designs their rows make.
 #include "document/DataTable.h"
+#include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
 #include "cli/RowDesign.h"
 #include "cli/RowWork.h"
@@ -431,4 +432,38 @@ TEST(RowWork, CountsPixelsSamplesAndStyles) {
     const TRowWork Huge{int64_t(1) << 31, int64_t(1) << 31, 74};
     EXPECT_EQ(Huge.Units(), std::numeric_limits<int64_t>::max());
     EXPECT_GT(Huge.Millions(), 0);
+}
+
+// Claims held in memory and claims sorted onto disk refuse the same rows with
+// the same messages, the earliest claimant named: a table of names that come
+// back after a few rows, after thousands, and one name over and over.
+TEST(OutputClaims, ClaimsOnDiskRefuseAsClaimsInMemory) {
+    QTemporaryDir Dir;
+    const auto NameOf = [&](int64_t Row) {
+        const int64_t Kind = Row % 3;
+        const int64_t Name = Kind == 0 ? Row / 3 % 5 : Kind == 1 ? Row % 1000 : Row / 3 + 100000;
+        return Dir.filePath(QStringLiteral("n%1.png").arg(Name));
+    };
+    const TOutputClaims::TNamer Namer = [](int64_t Row) {
+        return QStringLiteral("row %1").arg(Row);
+    };
+    const int64_t Rows = 3000;
+    std::vector<QString> Expected;
+    // A filter sized for every claim, and one too small for them, which
+    // sends most look-ups to the runs on disk.
+    for (const size_t Kept : {TOutputClaims::DefaultKept, size_t(1), size_t(7), size_t(50)}) {
+        TOutputClaims Claims(Kept);
+        Claims.Expect(Kept == 50 ? 0 : Rows);
+        std::vector<QString> Refused;
+        for (int64_t Row = 1; Row <= Rows; ++Row)
+            if (const std::optional<QString> Refusal = Claims.Claim(NameOf(Row), Row, Namer))
+                Refused.push_back(QStringLiteral("%1: %2").arg(Row).arg(*Refusal));
+        if (Expected.empty()) {
+            Expected = Refused;
+            ASSERT_GE(Expected.size(), 1000u);
+            EXPECT_EQ(Expected[0], QStringLiteral("3: %1 would overwrite the picture of row 1")
+                                       .arg(Dir.filePath("n1.png")));
+        }
+        EXPECT_EQ(Refused, Expected) << Kept;
+    }
 }
