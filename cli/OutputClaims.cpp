@@ -7,6 +7,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -78,14 +79,12 @@ void TOutputClaims::Spill() {
         const int64_t Claims = std::max<int64_t>(FExpected, int64_t(FKept) * 8);
         FFilter.assign(std::clamp<size_t>(size_t(Claims) * FilterBits / 64, 1, MaxFilterWords), 0);
     }
-    std::vector<TSlot> Sorted;
-    Sorted.reserve(FUsed);
-    for (const TSlot& Slot : FSlots)
-        if (Slot.first != 0)
-            Sorted.push_back(Slot);
-    std::vector<TSlot>().swap(FSlots);
-    FUsed = 0;
-    std::sort(Sorted.begin(), Sorted.end());
+    // Sorted in place, the held claims first, so that spilling takes no
+    // memory beyond the table's.
+    const auto Held = std::remove_if(FSlots.begin(), FSlots.end(),
+                                     [](const TSlot& Slot) { return Slot.first == 0; });
+    std::sort(FSlots.begin(), Held);
+    const std::span<const TSlot> Sorted(FSlots.data(), size_t(Held - FSlots.begin()));
     TRun Run;
     Run.Offset = FRuns.empty() ? 0 : FRuns.back().Offset + FRuns.back().Count;
     Run.Count = int64_t(Sorted.size());
@@ -103,6 +102,8 @@ void TOutputClaims::Spill() {
         ssize_t(Bytes))
         throw std::runtime_error("cannot write the pictures' names to a temporary file");
     FRuns.push_back(std::move(Run));
+    std::vector<TSlot>().swap(FSlots);
+    FUsed = 0;
 }
 
 std::optional<int64_t> TOutputClaims::Spilled(uint64_t Key) const {
