@@ -2,6 +2,7 @@
 
 #include "platform/files/SaveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
@@ -10,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +75,12 @@ bool TOutputClaims::MayHold(uint64_t Key) const {
 
 void TOutputClaims::Spill() {
     if (!FDisk) {
-        FDisk.reset(std::tmpfile());
+        // An unnamed file in the temporary folder ($TMPDIR honoured).
+        const int Handle = ::open(QFile::encodeName(QDir::tempPath()).constData(),
+                                  O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        FDisk.reset(Handle >= 0 ? ::fdopen(Handle, "w+") : std::tmpfile());
+        if (!FDisk && Handle >= 0)
+            ::close(Handle);
         if (!FDisk)
             throw std::runtime_error("cannot make a temporary file for the pictures' names");
         const int64_t Claims = std::max<int64_t>(FExpected, int64_t(FKept) * 8);
