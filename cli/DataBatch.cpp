@@ -6,6 +6,7 @@
 #include "cli/Interruption.h"
 #include "cli/OutputClaims.h"
 #include "cli/RowDesign.h"
+#include "cli/RowWork.h"
 #include "cli/RunManifest.h"
 #include "cli/TableSnapshot.h"
 #include "cli/TerminalProgress.h"
@@ -45,6 +46,19 @@ struct TDataRun {
     QString Pattern() const {
         return Options.NamePattern.isEmpty() ? QStringLiteral("{design}-{row}")
                                              : Options.NamePattern;
+    }
+
+    // Why a row's design may not be drawn under --row-budget, or nothing.
+    std::optional<QString> OverBudget(const TDesign& Loaded) const {
+        const TDesignRenderer Renderer(Options);
+        const TDesign Drawn = Renderer.WithOverrides(Loaded);
+        const TRowWork Work = RowWorkOf(Drawn, Renderer.Settings(Drawn));
+        if (Work.Millions() <= Options.RowBudget)
+            return std::nullopt;
+        return QStringLiteral("not drawn: its picture asks for more work than --row-budget %1 "
+                              "allows (%2)")
+            .arg(Options.RowBudget)
+            .arg(Work.Text());
     }
 
     QString RowName(int64_t Row) const {
@@ -187,6 +201,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
             return QString();
         });
         const bool Distinct = ByRow && !Others && !HoldsLinks(Options.OutputDir);
+        Claims.Expect(Options.FirstRows > 0 ? std::min(Rows, Options.FirstRows) : Rows);
         int64_t InShard = 0;
         for (int64_t Number = 1; Number <= Rows; ++Number)
             InShard += Run.InShard(Number);
@@ -232,6 +247,8 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                             Report(Item.Name + QStringLiteral(": ") + Note);
                         if (Options.Strict && !Notes.isEmpty())
                             Item.Refusal = QStringLiteral("--strict: a value out of its range");
+                        else
+                            Item.Refusal = Run.OverBudget(*Item.Loaded);
                     }
                 } catch (const ERowError& Error) {
                     Item.Refusal = QString::fromUtf8(Error.what());

@@ -7,7 +7,7 @@
 // to name every row's output (in every shard), refuse a row whose picture
 // would overwrite an earlier row's or an input, and render. Rows go to the
 // runner in slices, so a table of any length costs the memory of a slice and
-// a few bytes a row for the claims.
+// the claims' bounded memory (past half a million claims they go to disk).
 #pragma once
 
 #include "cli/RenderOptions.h"

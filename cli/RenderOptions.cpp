@@ -187,6 +187,11 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
          QStringLiteral("With --data: the only design keys a row may set (TextColor,Size,...), "
                         "or none; a column of another key is a plain column."),
          QStringLiteral("list")},
+        {QStringLiteral("row-budget"),
+         QStringLiteral("With --data: the most work a row may ask for, in millions of units "
+                        "(pixels times a cost a pixel for the quality and styles; default 4096); "
+                        "a row past it is refused, not drawn."),
+         QStringLiteral("millions")},
         {QStringLiteral("progress"),
          QStringLiteral("With --data: write \"progress DONE TOTAL\" on standard output as each "
                         "row is done.")},
@@ -370,6 +375,11 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                               .arg(Key.trimmed()));
                 Options.RowKeys->append(Key.trimmed());
             }
+    }
+    if (Parser.isSet(QStringLiteral("row-budget"))) {
+        if (!Parser.isSet(QStringLiteral("data")))
+            Usage(QStringLiteral("--row-budget goes with --data"));
+        Options.RowBudget = *Number(Parser, QStringLiteral("row-budget"), 1, 1000000000);
     }
     if (Parser.isSet(QStringLiteral("stroke")))
         Options.Styles.Stroke = ParseStrokeOverride(Parser.value(QStringLiteral("stroke")));

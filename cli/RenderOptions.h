@@ -60,6 +60,10 @@ struct TRenderOptions {
     QString NamePattern; // the pictures' names; empty: "{design}-{row}"
     // The design keys a row may set, in lower case; none given: every key.
     std::optional<QStringList> RowKeys;
+    // The most work a row may ask for, in millions of units (cli/RowWork.h);
+    // a row past it is refused without being drawn.
+    static constexpr int64_t DefaultRowBudget = 4096;
+    int64_t RowBudget = DefaultRowBudget;
     // Only the table's first rows (0: all of them).
     int64_t FirstRows = 0;
     // Say "progress DONE TOTAL" on standard output after each row.

@@ -71,8 +71,10 @@ void TTextMask::MeasureRotated(const UnicodeString& Text, TPoint& Origin, TSize&
     const double Angle = EscapementAngle(Canvas->Font().LogFont());
 
     const bool Plain = IsPlainLine(Text, FLayout);
+    // An arc sure to pass the mask's budget is not laid out glyph by glyph.
     const TSize Extent =
-        Plain ? TextExtentOf(Font, Text) : TextBlockExtentOf(Font, Text, FLayout, MaxWorkPixels);
+        Plain ? TextExtentOf(Font, Text)
+              : TextBlockExtentOf(Font, Text, FLayout, MaxMaskPixels * FScale * FScale);
     // Too large to measure stays that, not a size a message would show.
     if (Extent.cx >= TextTooWide || Extent.cy >= TextTooWide) {
         Size = TSize{TextTooWide, TextTooWide};
@@ -118,33 +120,45 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
     TCanvas* Canvas = OwnerCanvas();
     if (Canvas == nullptr)
         return;
-    // A new bitmap comes zeroed, which is black: only one left by an
-    // interrupted render needs clearing, and the pages the text does not
-    // reach are then never written.
-    const bool Cleared = !FWorkBitmap;
-    TBitmap& Work = CreateWorkBitmap();
-
     const int32_t Width = Size.cx > 0 ? Size.cx : 0;
     const int32_t Height = Size.cy > 0 ? Size.cy : 0;
-    if (int64_t(Width) * Height > MaxMaskPixels ||
-        int64_t(Width) * FScale * Height * FScale > MaxWorkPixels)
+    if (int64_t(Width) * Height > MaxMaskPixels)
         throw ETextTooLarge();
-    // Grown, never shrunk, so a bitmap left by an interrupted render serves again.
-    if (Work.Width() < Width * FScale || Work.Height() < Height * FScale)
-        Work.SetSize(std::max(Work.Width(), Width * FScale),
-                     std::max(Work.Height(), Height * FScale));
+    // A work raster within the band's pixels is drawn whole, as it always
+    // was; a larger one a band of mask rows at a time, each band's raster
+    // reaching BandMargin rows beyond its own on either side.
+    const int64_t WorkWidth = int64_t(Width) * FScale;
+    const int64_t WorkHeight = int64_t(Height) * FScale;
+    int32_t BandRows = Height;
+    int32_t RasterRows = int32_t(WorkHeight);
+    if (WorkWidth * WorkHeight > FMaxBandPixels) {
+        const int64_t Fitting = (FMaxBandPixels / WorkWidth - 2 * BandMargin) / FScale;
+        if (Fitting < 1)
+            throw ETextTooLarge();
+        BandRows = int32_t(Fitting);
+        RasterRows = BandRows * FScale + 2 * BandMargin;
+    }
+
+    // A new bitmap comes zeroed, which is black: only one left by an
+    // interrupted render, or by the band before, needs clearing, and the
+    // pages the text does not reach are then never written.
+    bool Cleared = !FWorkBitmap;
+    TBitmap& Work = CreateWorkBitmap();
+    if (BandRows < Height) {
+        // Exactly the band's size, so that its edges are where they are meant to be.
+        if (Work.Width() != WorkWidth || Work.Height() != RasterRows)
+            Work.SetSize(int32_t(WorkWidth), RasterRows);
+    } else if (Work.Width() < WorkWidth || Work.Height() < WorkHeight) {
+        // Grown, never shrunk, so a bitmap left by an interrupted render serves again.
+        Work.SetSize(std::max(Work.Width(), int32_t(WorkWidth)),
+                     std::max(Work.Height(), int32_t(WorkHeight)));
+    }
 
     const TLogFont Font = ScaledFont(*Canvas, FScale, FQuality);
     const double Angle = EscapementAngle(Canvas->Font().LogFont());
     TCanvas& WorkCanvas = Work.Canvas();
     WorkCanvas.Font().SetLogFont(Font);
     WorkCanvas.Font().SetColor(clWhite);
-    if (!Cleared) {
-        WorkCanvas.Brush().SetStyle(bsSolid);
-        WorkCanvas.FillRect(Rect(0, 0, Work.Width(), Work.Height()));
-    }
-    // The raster is black all over: the text's own box needs no filling.
-    WorkCanvas.Brush().SetStyle(bsClear);
 
     int32_t X = Origin.X * FScale;
     int32_t Y = Origin.Y * FScale;
@@ -155,16 +169,38 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
         X += Rotated.X * FScale;
         Y += Rotated.Y * FScale;
     }
-    if (IsPlainLine(Text, FLayout))
-        WorkCanvas.TextOut(X, Y, Text);
-    else
-        WorkCanvas.TextBlockOut(X, Y, Text, FLayout);
+    const bool Plain = IsPlainLine(Text, FLayout);
 
     // Size and buffer change together, so the mask never describes more rows
     // than its buffer holds.
     SetSize(Width, Height);
     FRasterStride = AlignedStride(Work.Width());
-    ReduceRaster(std::as_const(Work).View(), View(), FQuality);
+    const TRasterView Whole = View();
+    const TConstRasterView Raster = std::as_const(Work).View();
+    for (int32_t Top = 0; Top < Height; Top += BandRows) {
+        if (!Cleared) {
+            WorkCanvas.Brush().SetStyle(bsSolid);
+            WorkCanvas.FillRect(Rect(0, 0, Work.Width(), Work.Height()));
+        }
+        Cleared = false;
+        // The raster is black all over: the text's own box needs no filling.
+        WorkCanvas.Brush().SetStyle(bsClear);
+        // Qt's rasterisers treat an edge that cuts a shape in their own way:
+        // the band's raster starts a margin above its rows and ends a margin
+        // below, except at the picture's first and last rows, where it ends
+        // where the whole raster ends.
+        const int32_t First = int32_t(
+            std::clamp<int64_t>(int64_t(Top) * FScale - BandMargin, 0, WorkHeight - Raster.Height));
+        if (Plain)
+            WorkCanvas.TextOut(X, Y - First, Text);
+        else
+            WorkCanvas.TextBlockOut(X, Y - First, Text, FLayout);
+        const int32_t Rows = std::min(BandRows, Height - Top);
+        ReduceRaster(
+            TConstRasterView{Raster.Bits + (Top * FScale - First) * Raster.Stride, Raster.Width,
+                             Raster.Height - (Top * FScale - First), Raster.Stride},
+            TRasterView{Whole.Bits + Top * Whole.Stride, Width, Rows, Whole.Stride}, FQuality);
+    }
     FreeWorkBitmap();
 }
 

@@ -1,14 +1,16 @@
 // TTextMask: one coverage byte per output pixel (0 none, 255 full), rendered by
 // drawing the text white on black at Scale times its size and reducing every
-// Scale x Scale block. Rows are stored bottom-up; the filters reshape them.
+// Scale x Scale block, in bands of rows when the whole work raster would pass
+// its budget. Rows are stored bottom-up; the filters reshape them.
 #pragma once
 
 #include "engine/Quality.h"
-#include "platform/files/Persistent.h"
 #include "platform/RasterView.h"
-#include "platform/text/TextBlock.h"
 #include "platform/Types.h"
+#include "platform/files/Persistent.h"
+#include "platform/text/TextBlock.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,11 +21,16 @@ class TTextDrawer;
 
 class TTextMask : public TPersistent {
 public:
-    // The pixel budget of one render: the supersampled work raster (one byte
-    // a pixel) and the coverage mask, which the blender's bitmaps follow at
-    // three bytes a pixel. A render beyond either raises ETextTooLarge.
+    // The pixel budget of one render: the coverage mask, which the blender's
+    // bitmaps follow at three bytes a pixel, and the band of the supersampled
+    // work raster (one byte a pixel) drawn at a time. A work raster within the
+    // band is drawn whole; a larger one band by band, each band drawing the
+    // text again shifted up by whole rows. A mask past its budget, or one mask
+    // row's work rows past the band's, raises ETextTooLarge.
     static constexpr int64_t MaxWorkPixels = int64_t(1) << 27;
     static constexpr int64_t MaxMaskPixels = int64_t(1) << 25;
+    // The work rows a band draws beyond its own on either side.
+    static constexpr int32_t BandMargin = 64;
 
     explicit TTextMask(TTextDrawer* Owner);
     ~TTextMask() override;
@@ -88,6 +95,13 @@ public:
     // Gives the mask a new size; the coverage bytes are then undefined.
     void SetSize(int32_t Width, int32_t Height);
 
+    // The work pixels drawn at a time (MaxWorkPixels unless set smaller),
+    // so that banded drawing can be compared with whole drawing on small texts.
+    int64_t MaxBandPixels() const { return FMaxBandPixels; }
+    void SetMaxBandPixels(int64_t Value) {
+        FMaxBandPixels = std::clamp<int64_t>(Value, 1, MaxWorkPixels);
+    }
+
 private:
     TCanvas* OwnerCanvas() const;
     // A copy of the coverage bytes, for filters that read neighbours.
@@ -104,6 +118,7 @@ private:
     int32_t FRasterStride = 0;
     int32_t FRowStride = 0;
     int32_t FScale = ScaleOf(aqNormal);
+    int64_t FMaxBandPixels = MaxWorkPixels;
     TTextDrawer* FOwner;
     std::unique_ptr<TBitmap> FWorkBitmap;
 };

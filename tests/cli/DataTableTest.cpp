@@ -1,7 +1,9 @@
 // Tables of data and the designs their rows make.
 #include "document/DataTable.h"
+#include "cli/OutputClaims.h"
 #include "cli/RenderOptions.h"
 #include "cli/RowDesign.h"
+#include "cli/RowWork.h"
 #include "cli/SchedulerShard.h"
 #include "cli/TableSnapshot.h"
 
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -368,4 +372,98 @@ TEST(SchedulerShards, EachSchedulerGivesItsTask) {
 TEST(TextOption, EscapesStartLinesAndKeepOtherBackslashes) {
     EXPECT_EQ(UnescapeText("a\\nb\\\\n\\t\r\nc\rd\\"), "a\nb\\n\\t\nc\nd\\");
     EXPECT_EQ(UnescapeText("C:\\\\new"), "C:\\new");
+}
+
+// The work a row asks for: the picture's pixels at its scale times a cost a
+// pixel of the quality's samples and the styles, twice over when drawn over
+// black and white.
+TEST(RowWork, CountsPixelsSamplesAndStyles) {
+    const auto With = [](auto Change) {
+        TDesign Design;
+        Change(Design);
+        return Design;
+    };
+    const TDesign Plain;
+    const TDesign Styled =
+        With([](TDesign& D) { D.Stroke = D.Glow = D.InnerShadow = D.Bevel = true; });
+    const TDesign Shadowed = With([](TDesign& D) {
+        D.Shadow = true;
+        D.Blur = 10;
+    });
+    const TDesign Clear = With([](TDesign& D) { D.Transparent = true; });
+    const struct {
+        const char* Name;
+        const TDesign& Design;
+        TAAQuality Quality;
+        int32_t Scale;
+        int64_t Width, Height;
+        int32_t Cost;
+    } Cases[] = {
+        {"plain", Plain, aqNormal, 1, 592, 163, 10},
+        {"high", Plain, aqHigh, 1, 592, 163, 17},
+        {"best, scale 2", Plain, aqBest, 2, 1184, 326, 2},
+        {"four styles", Styled, aqNormal, 1, 592, 163, 26},
+        {"shadow and blur", Shadowed, aqLow, 1, 592, 163, 9},
+        {"transparent", Clear, aqNone, 3, 1776, 489, 4},
+    };
+    for (const auto& Case : Cases) {
+        TRenderSettings Settings;
+        Settings.Quality = Case.Quality;
+        Settings.Scale = Case.Scale;
+        const TRowWork Work = RowWorkOf(Case.Design, Settings);
+        EXPECT_EQ(Work.Width, Case.Width) << Case.Name;
+        EXPECT_EQ(Work.Height, Case.Height) << Case.Name;
+        EXPECT_EQ(Work.Cost, Case.Cost) << Case.Name;
+        EXPECT_EQ(Work.Millions(), (Case.Width * Case.Height * Case.Cost + 999999) / 1000000);
+    }
+    // Fitted: the text's box with the margin and 16 pixels on each side, drawn twice.
+    TRenderSettings Fitted;
+    Fitted.FitMargin = 4;
+    const TSize Box = DesignTextBox(Plain, Fitted);
+    const TRowWork Work = RowWorkOf(Plain, Fitted);
+    EXPECT_EQ(Work.Width, Box.cx + 40);
+    EXPECT_EQ(Work.Height, Box.cy + 40);
+    EXPECT_EQ(Work.Cost, 20);
+    EXPECT_EQ(Work.Text(), QStringLiteral("%1 x %2 pixels, 20 units a pixel: %3 million units")
+                               .arg(Work.Width)
+                               .arg(Work.Height)
+                               .arg(Work.Millions()));
+    // Past what a whole number holds, the units stop at its largest.
+    const TRowWork Huge{int64_t(1) << 31, int64_t(1) << 31, 74};
+    EXPECT_EQ(Huge.Units(), std::numeric_limits<int64_t>::max());
+    EXPECT_GT(Huge.Millions(), 0);
+}
+
+// Claims held in memory and claims sorted onto disk refuse the same rows with
+// the same messages, the earliest claimant named: a table of names that come
+// back after a few rows, after thousands, and one name over and over.
+TEST(OutputClaims, ClaimsOnDiskRefuseAsClaimsInMemory) {
+    QTemporaryDir Dir;
+    const auto NameOf = [&](int64_t Row) {
+        const int64_t Kind = Row % 3;
+        const int64_t Name = Kind == 0 ? Row / 3 % 5 : Kind == 1 ? Row % 1000 : Row / 3 + 100000;
+        return Dir.filePath(QStringLiteral("n%1.png").arg(Name));
+    };
+    const TOutputClaims::TNamer Namer = [](int64_t Row) {
+        return QStringLiteral("row %1").arg(Row);
+    };
+    const int64_t Rows = 3000;
+    std::vector<QString> Expected;
+    // A filter sized for every claim, and one too small for them, which
+    // sends most look-ups to the runs on disk.
+    for (const size_t Kept : {TOutputClaims::DefaultKept, size_t(1), size_t(7), size_t(50)}) {
+        TOutputClaims Claims(Kept);
+        Claims.Expect(Kept == 50 ? 0 : Rows);
+        std::vector<QString> Refused;
+        for (int64_t Row = 1; Row <= Rows; ++Row)
+            if (const std::optional<QString> Refusal = Claims.Claim(NameOf(Row), Row, Namer))
+                Refused.push_back(QStringLiteral("%1: %2").arg(Row).arg(*Refusal));
+        if (Expected.empty()) {
+            Expected = Refused;
+            ASSERT_GE(Expected.size(), 1000u);
+            EXPECT_EQ(Expected[0], QStringLiteral("3: %1 would overwrite the picture of row 1")
+                                       .arg(Dir.filePath("n1.png")));
+        }
+        EXPECT_EQ(Refused, Expected) << Kept;
+    }
 }

@@ -151,6 +151,9 @@ TEST_F(Rendering, UsageErrorsExitWithTwoAndOneLine) {
         {{"-d", "out", "--data", "t.csv", "--row-keys", "TextColor,Image"},
          "--row-keys: 'image' is not a design key a row may set"},
         {{"-d", "out", "--row-keys", "none", "a.tvn"}, "--row-keys goes with --data"},
+        {{"-d", "out", "--row-budget", "10", "a.tvn"}, "--row-budget goes with --data"},
+        {{"-d", "out", "--data", "t.csv", "--row-budget", "0"},
+         "--row-budget: 0 is out of range (1 to 1000000000)"},
         {{"-d", "out", "--shard", "1/1000000", "a.tvn"},
          "--shard: expected K/N with 1 <= K <= N <= 999999"},
         {{"-o", "x.png", "--align", "middle"}, "--align: 'middle' is not one of centre, left"},
@@ -688,12 +691,11 @@ TEST_F(Rendering, HostileSizesAreRefusedWithTheirReason) {
         {{"-d", Path("notafolder"), Path("unused.tvn")}, 2, "is a file, not a folder"},
         {{"-o", Path("a.png"), Path("arc.tvn")}, 1, "The text is too large to draw at this size."},
         {{"-o", Path("c.png"), Path("circle.tvn")}, 0, ""},
-        // A full circle whose work raster passes its limit: the reason, not
-        // a size that is none ("268435496 x 268435496").
+        // A full circle whose work raster passes its budget is drawn in bands.
         {{"-o", Path("r.png"), "--arc", "360", "--scale", "2", "--quality", "high", "--fit",
           "--font-size", "200", "--text", "Grand Opening Today Hello World"},
-         1,
-         "The text is too large to draw at this size."},
+         0,
+         ""},
     };
     for (const auto& Case : Cases) {
         const TRun Result = RunRenderer(Case.Arguments);
@@ -1011,6 +1013,52 @@ TEST_F(DataRendering, LongNamesAreWrittenAndKilledRunsLeftoversRemoved) {
 
 // Out of memory (an address space too small for the pictures), each row
 // fails alone, named, with what it needed: never a bare "std::bad_alloc".
+// --row-budget: a row whose picture asks for more work than the budget is
+// refused with what it asked for, without being drawn; the others are drawn.
+TEST_F(DataRendering, ARowPastTheWorkBudgetIsRefusedAlone) {
+    Save("styles.csv", "name,Glow,Bevel\nA,0,0\nB,1,0\nC,1,1\n");
+    // 1000 x 1000 pixels; a pixel costs 1, 9 samples at normal quality and 4
+    // for the badge's stroke, 4 for a glow and 4 for a bevel: 14, 18 and 22
+    // million units, twice as much when transparent.
+    const struct {
+        QStringList Arguments;
+        QList<int> Refused;
+        int Cost; // of the refused rows' first
+    } Cases[] = {
+        {{"--row-budget", "20"}, {3}, 22},
+        {{"--row-budget", "13", "--jobs", "2"}, {1, 2, 3}, 14},
+        {{"--row-budget", "40", "--transparent"}, {3}, 44},
+        {{}, {}, 0},
+    };
+    for (const auto& Case : Cases) {
+        QDir(Path("out")).removeRecursively();
+        QDir(Dir.path()).mkdir("out");
+        const TRun Run =
+            RunRenderer(QStringList{"--data", Path("styles.csv"), Path("badge.tvn"), "-d",
+                                    Path("out"), "--size", "1000x1000", "--name", "{name}"} +
+                        Case.Arguments);
+        const QString Shown = Run.ErrorLines.join('\n');
+        EXPECT_EQ(Run.ExitCode, Case.Refused.isEmpty() ? 0 : 1) << Shown.toStdString();
+        ASSERT_EQ(Run.ErrorLines.size(), Case.Refused.size()) << Shown.toStdString();
+        for (int At = 0; At < Case.Refused.size(); ++At)
+            EXPECT_TRUE(Run.ErrorLines[At].startsWith(
+                QStringLiteral("tessavane-render: %1 row %2: not drawn: its picture asks for more "
+                               "work than --row-budget %3 allows (1000 x 1000 pixels, ")
+                    .arg(Path("styles.csv"))
+                    .arg(Case.Refused[At])
+                    .arg(Case.Arguments.value(1))))
+                << Run.ErrorLines[At].toStdString();
+        if (!Case.Refused.isEmpty())
+            EXPECT_TRUE(Run.ErrorLines[0].endsWith(
+                QStringLiteral("%1 units a pixel: %1 million units)").arg(Case.Cost)))
+                << Run.ErrorLines[0].toStdString();
+        for (const QString Name : {"A", "B", "C"})
+            EXPECT_EQ(QFile::exists(Path("out/" + Name + ".png")),
+                      !Case.Refused.contains(Name[0].unicode() - 'A' + 1))
+                << Name.toStdString();
+    }
+}
+
 TEST_F(DataRendering, AFailedAllocationNamesTheRowAndWhatItNeeded) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -211,4 +213,73 @@ TEST_F(MaskWithCanvas, TextsPastThePixelBudgetAreRefused) {
     Target.Canvas().Font().SetSize(33);
     Mask().Render(UnicodeString(500, u'W')); // a long text within the budget
     EXPECT_GT(Mask().Width(), 500 * 20);
+}
+
+// A text drawn band by band gives the same coverage, byte for byte, as the
+// same text drawn whole: every band draws it again shifted up by whole rows,
+// on a raster reaching a margin beyond the band. Only a smoothed underline
+// crossing a band's edge may differ by a level or three along its length, as
+// Qt clips a line to the raster before it smooths it.
+TEST_F(MaskWithCanvas, ABandedRenderEqualsTheWholeRender) {
+    const struct {
+        const char* Name;
+        const char16_t* Text;
+        int32_t Arc;
+        int32_t Escapement;
+        bool Underline;
+        int32_t Levels; // the most a pixel may differ
+    } Cases[] = {
+        {"straight", u"Tessavane", 0, 0, false, 0},
+        {"lines underlined", u"Tess\navane", 0, 0, true, 0},
+        {"rotated", u"Tessavane", 0, 300, false, 0},
+        {"arc 180", u"Tessavane", 180, 0, false, 0},
+        {"arc 360", u"Tessavane", 360, 0, false, 0},
+        {"arc -120, two lines, rotated", u"Tessa\nvane", -120, 450, false, 0},
+        {"arc 360 underlined", u"Tessavane", 360, 0, true, 3},
+        {"rotated underlined", u"Tessavane", 0, 450, true, 3},
+    };
+    Target.Canvas().Font().SetSize(16);
+    for (const auto& Case : Cases) {
+        TBlockLayout Layout;
+        Layout.Arc = Case.Arc;
+        Mask().SetLayout(Layout);
+        TLogFont Font = Target.Canvas().Font().LogFont();
+        Font.Escapement = Case.Escapement;
+        Font.Underline = Case.Underline;
+        Target.Canvas().Font().SetLogFont(Font);
+        for (const TAAQuality Quality : {aqHigh, aqNormal, aqLow, aqNone, aqBest}) {
+            Drawer.SetQuality(Quality);
+            Mask().SetMaxBandPixels(TTextMask::MaxWorkPixels);
+            Mask().Render(Case.Text);
+            const int32_t Width = Mask().Width(), Height = Mask().Height();
+            ASSERT_GT(Height, 7);
+            const std::vector<uint8_t> Whole(Mask().Buffer(),
+                                             Mask().Buffer() + Mask().BufferSize());
+            const int64_t WorkWidth = int64_t(Width) * Mask().Scale();
+            const auto BandOf = [&](int32_t Rows) {
+                return WorkWidth * (Rows * Mask().Scale() + 2 * TTextMask::BandMargin);
+            };
+            // One row a band, a few, and a band that is not a whole number of rows.
+            for (const int64_t Band : {BandOf(1), BandOf(3), BandOf(7) + WorkWidth}) {
+                Mask().SetMaxBandPixels(Band);
+                Mask().Render(Case.Text);
+                ASSERT_EQ(Mask().Width(), Width);
+                ASSERT_EQ(Mask().Height(), Height);
+                int32_t Most = 0;
+                for (size_t At = 0; At < Whole.size(); ++At)
+                    Most = std::max(Most, std::abs(Whole[At] - Mask().Buffer()[At]));
+                EXPECT_LE(Most, Case.Levels) << Case.Name << ", quality " << int(Quality)
+                                             << ", a band of " << Band << " pixels";
+            }
+        }
+    }
+    // A band that cannot hold one mask row's work rows and its margins is refused.
+    Drawer.SetQuality(aqHigh);
+    Mask().SetMaxBandPixels(TTextMask::MaxWorkPixels);
+    Mask().Render(u"Tessavane");
+    ASSERT_GT(Mask().Height() * Mask().Scale(), Mask().Scale() + 2 * TTextMask::BandMargin);
+    Mask().SetMaxBandPixels(int64_t(Mask().Width()) * Mask().Scale() *
+                                (Mask().Scale() + 2 * TTextMask::BandMargin) -
+                            1);
+    EXPECT_THROW(Mask().Render(u"Tessavane"), ETextTooLarge);
 }
