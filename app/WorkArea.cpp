@@ -52,11 +52,14 @@ void TWorkArea::Arrange(int Width) {
         return;
     FArranged = true;
     setOrientation(Wanted);
-    // The styles at their natural width beside the canvas; under it, at
-    // most half the height. The canvas takes the rest.
-    const QSize Styles = static_cast<QScrollArea*>(widget(1))->widget()->sizeHint();
+    // The styles at their least width beside the canvas; under it, whole
+    // where the canvas keeps the height it asks for, else scrolled. The
+    // canvas takes the rest.
+    const int Styles = static_cast<QScrollArea*>(widget(1))->widget()->sizeHint().height();
     const int Whole = Wanted == Qt::Horizontal ? Width : height();
-    const int Side =
-        Wanted == Qt::Horizontal ? widget(1)->minimumWidth() : std::min(Styles.height(), Whole / 2);
+    const int Side = Wanted == Qt::Horizontal
+                         ? widget(1)->minimumWidth()
+                         : std::clamp(Whole - widget(0)->sizeHint().height() - handleWidth(),
+                                      std::min(Styles, Whole / 3), Styles);
     setSizes({std::max(Whole - Side - handleWidth(), 1), Side});
 }
