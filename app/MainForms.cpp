@@ -169,7 +169,6 @@ void TMainForm::FormCreate() {
         const TUpdatingGuard Updating(FUpdating);
         FStyles = new TStylesPanel(this);
         FUi->StylesAreaLayout->addWidget(FStyles);
-        FUi->StylesAreaLayout->addStretch();
         CreateCanvas();
         connect(FStyles, &TStylesPanel::Changed, this, [this](QObject* By) { UpdatePreview(By); });
         for (TColorSwatch* Swatch : FStyles->Swatches())

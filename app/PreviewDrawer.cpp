@@ -8,7 +8,8 @@
 #include <exception>
 
 TPreviewDrawer::TPreviewDrawer(QObject* Parent) : QObject(Parent) {
-    FWorker = std::thread([this] { Work(); });
+    for (int I = 0; I < 2; ++I)
+        FWorkers.emplace_back([this] { Work(); });
 }
 
 TPreviewDrawer::~TPreviewDrawer() {
@@ -16,9 +17,10 @@ TPreviewDrawer::~TPreviewDrawer() {
         const std::lock_guard Lock(FMutex);
         FStop = true;
     }
-    FWake.notify_one();
-    // Answers it posted and that were not delivered go with this object.
-    FWorker.join();
+    FWake.notify_all();
+    // Answers they posted and that were not delivered go with this object.
+    for (std::thread& Worker : FWorkers)
+        Worker.join();
 }
 
 void TPreviewDrawer::Request(TRequest Request) {

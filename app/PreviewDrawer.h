@@ -1,10 +1,12 @@
 // TPreviewDrawer: draws the preview away from the window's thread, so that no
-// change waits for the engine. One worker draws one request at a time through
-// the export's path, each from the start of the random sequence, as the
-// renderer draws a design; requests made meanwhile replace one another, so
-// the newest is drawn next, and a picture finished after a newer request was
-// made is dropped: once the drawer settles, the preview shows the design the
-// controls hold, never an older one.
+// change waits for the engine. Two workers draw through the export's path,
+// each request from the start of the random sequence, as the renderer draws a
+// design. Requests made while both draw replace one another, so the newest is
+// drawn next; while one worker is still busy with a picture that a newer
+// request made stale, the other starts on the newest at once, so the last
+// change waits for one drawing, not two. A picture finished after a newer
+// request was made is dropped: once the drawer settles, the preview shows the
+// design the controls hold, never an older one.
 #pragma once
 
 #include "document/Design.h"
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class TPicture;
 
@@ -67,5 +70,5 @@ private:
     bool FStop = false;               // guarded by FMutex
     uint64_t FRequested = 0;          // the window's thread only
     uint64_t FAnswered = 0;           // the window's thread only
-    std::thread FWorker;
+    std::vector<std::thread> FWorkers;
 };

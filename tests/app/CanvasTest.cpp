@@ -126,9 +126,13 @@ TEST_F(CanvasView, TheCheckerboardShowsOnlyWhereThePictureIsTransparent) {
     for (const bool Clear : {true, false}) {
         View.SetPicture(Clear ? Picture : Picture.convertToFormat(QImage::Format_RGB32));
         const QImage Seen = Screen();
-        const QPoint At = View.CanvasRect().topLeft();
+        // Read in logical pixels, whatever the screen's density.
+        const qreal Ratio = Seen.devicePixelRatio();
+        const auto At = [&](QPoint Point) {
+            return Seen.pixel((QPointF(View.CanvasRect().topLeft() + Point) * Ratio).toPoint());
+        };
         // Two squares side by side in the clear half, the red half, and around the canvas.
-        const QRgb First = Seen.pixel(At + QPoint(4, 4)), Second = Seen.pixel(At + QPoint(12, 4));
+        const QRgb First = At(QPoint(4, 4)), Second = At(QPoint(12, 4));
         if (Clear) {
             EXPECT_EQ(First, Dark.rgb());
             EXPECT_EQ(Second, Light.rgb());
@@ -136,8 +140,8 @@ TEST_F(CanvasView, TheCheckerboardShowsOnlyWhereThePictureIsTransparent) {
             EXPECT_EQ(First, qRgb(0, 0, 0));
             EXPECT_EQ(Second, qRgb(0, 0, 0));
         }
-        EXPECT_EQ(Seen.pixel(At + QPoint(40, 10)), qRgb(255, 0, 0));
-        EXPECT_EQ(Seen.pixel(At - QPoint(3, 3)), Backdrop);
+        EXPECT_EQ(At(QPoint(40, 10)), qRgb(255, 0, 0));
+        EXPECT_EQ(At(QPoint(-3, -3)), Backdrop);
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
     EXPECT_EQ(Shown.pixel(0, 0), qRgb(255, 255, 255));
 }
 
-TEST_F(MainWindow, EachControlChangeRebuildsOnce) {
+TEST_F(MainWindow, EachControlChangeIsDrawnOnce) {
     Show();
     struct Step {
         const char* Name;
@@ -608,7 +608,7 @@ TEST_F(MainWindow, TheFontDialogConfirmedWithoutAChangeChangesNothing) {
 
 // --- The design as a document ------------------------------------------------
 
-TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneRebuildAStep) {
+TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneDrawingAStep) {
     Show();
     QAction* Undo = Form.Action("Undo");
     QAction* Redo = Form.Action("Redo");
