@@ -2,18 +2,19 @@
 // the document's New, Open, Save and Save As with the question before losing
 // changes, recent designs, undo steps, the clipboard, drag and drop, and the
 // mnemonics and tooltips of the controls.
+#include "app/CanvasView.h"
 #include "app/ColorSwatch.h"
 #include "app/DataExportDialog.h"
 #include "app/DesignDocument.h"
 #include "app/DialogStart.h"
 #include "app/EditKeys.h"
-#include "app/LabelHost.h"
 #include "app/MainForms.h"
 #include "app/TextLinesEdit.h"
 #include "app/TypingCoalescer.h"
 #include "app/WindowStatus.h"
 #include "document/TextLines.h"
 #include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
 #include "ui_MainForms.h"
 
 #include <QAbstractButton>
@@ -110,13 +111,11 @@ void TMainForm::CreateCommands() {
     FUi->TopRow = nullptr;
     Bar->setCornerWidget(FUi->WebLabel, Qt::TopRightCorner);
     FUi->WebLabel->setContentsMargins(0, 0, 6, 0);
-    // The status bar takes the place of the window's bottom margin, so the
-    // window still fits a 1366 x 768 screen with its title bar.
-    FStatus = new TWindowStatus(FHost, this);
-    QMargins Margins = FUi->FormLayout->contentsMargins();
-    Margins.setBottom(0);
-    FUi->FormLayout->setContentsMargins(Margins);
-    FUi->FormLayout->addWidget(FStatus);
+    // The status bar spans the window under the panels and the canvas.
+    FStatus = new TWindowStatus(Canvas().CanvasSize(), this);
+    FStatus->setContentsMargins(11, 0, 11, 0);
+    FUi->WindowLayout->addWidget(FStatus);
+    connect(&Canvas(), &TCanvasView::CanvasSizeChanged, FStatus, &TWindowStatus::ShowCanvasSize);
     connect(FUi->TextEdit, &TTextLinesEdit::LineLimitReached, FStatus, [this](bool Joined) {
         FStatus->Say(Joined ? tr("A design holds at most %1 lines: the lines past the last "
                                  "were joined to it")
@@ -206,7 +205,7 @@ void TMainForm::CreateCommands() {
         Edit->addAction(Command);
     }
     Edit->addSeparator();
-    connect(Add(Edit, "CopyImage", tr("&Copy Image"), tr("Copy the preview to the clipboard"),
+    connect(Add(Edit, "CopyImage", tr("&Copy Image"), tr("Copy the canvas to the clipboard"),
                 QKeySequence::Copy, "edit-copy"),
             &QAction::triggered, this, &TMainForm::CopyImage);
 
@@ -464,11 +463,16 @@ bool TMainForm::SaveAs() {
 }
 
 void TMainForm::CopyImage() {
-    const QImage Transparent = TransparentPicture();
-    QGuiApplication::clipboard()->setImage(
-        !Transparent.isNull()
-            ? Transparent.convertToFormat(QImage::Format_ARGB32)
-            : PreviewLabel().DisplayedPixels().Image().convertToFormat(QImage::Format_ARGB32));
+    // The design the controls hold at the canvas's size, as the canvas draws it.
+    QImage Picture;
+    try {
+        Picture = TPreviewDrawer::Draw(PreviewRequest(DesignFromControls(), 1));
+    } catch (const Exception& Error) {
+        ReportError(QString::fromStdString(Error.Message()));
+        return;
+    }
+    Picture.setDevicePixelRatio(1);
+    QGuiApplication::clipboard()->setImage(Picture.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

@@ -1,5 +1,6 @@
 #include "app/MainForms.h"
 
+#include "app/CanvasArea.h"
 #include "app/ColorSwatch.h"
 #include "app/DesignDocument.h"
 #include "app/DisplayColor.h"
@@ -7,7 +8,6 @@
 #include "app/FontChoice.h"
 #include "app/FontListDelegate.h"
 #include "app/ImageFileChoice.h"
-#include "app/LabelHost.h"
 #include "app/LiveColorPick.h"
 #include "app/StylesPanel.h"
 #include "app/TextLinesEdit.h"
@@ -16,6 +16,7 @@
 #include "document/DesignLabel.h"
 #include "document/DesignRendering.h"
 #include "document/ImageExport.h"
+#include "engine/Random.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/pictures/Picture.h"
@@ -32,11 +33,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -111,6 +110,7 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
     }
 
     FDocument = std::make_unique<TDesignDocument>(DesignFromControls());
+    RequestPreview(FDocument->Current());
     FDocument->Show = [this](const TDesign& Design) { return ShowDesign(Design, {}); };
     connect(FDocument.get(), &TDesignDocument::ModifiedChanged, this, &TMainForm::UpdateTitle);
     connect(FDocument.get(), &TDesignDocument::FileNameChanged, this, &TMainForm::UpdateTitle);
@@ -134,17 +134,10 @@ TMainForm::TMainForm(QWidget* Parent, TLabelFactory Factory)
     UpdateTitle();
     setAcceptDrops(true);
 
-    // Open at the size at which the preview panel is 594 x 165: size the
-    // window around a panel fixed at that size, then let the panel grow again.
-    Ui.MainPanel->setFixedSize(594, 165);
     resize(sizeHint());
-    Ui.MainPanel->setMinimumSize(100, 40);
-    Ui.MainPanel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-TMainForm::~TMainForm() {
-    delete FHost; // detaches the label before it goes
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::FillFontList() {
     FUi->FontCombox->setItemDelegate(new TFontListDelegate(FUi->FontCombox));
@@ -174,22 +167,9 @@ void TMainForm::FormCreate() {
     FillFontList();
     {
         const TUpdatingGuard Updating(FUpdating);
-        auto* PanelLayout = new QVBoxLayout(FUi->MainPanel);
-        PanelLayout->setContentsMargins(1, 1, 1, 1);
-        FHost = new TLabelHost(*FPreviewLabel, QPoint(1, 1), FUi->MainPanel);
-        PanelLayout->addWidget(FHost);
-        FPreviewProblem = new QLabel(FUi->PreviewGroupBox);
-        FPreviewProblem->setObjectName(QStringLiteral("PreviewProblem"));
-        FPreviewProblem->setStyleSheet(QStringLiteral("color: #b00020;"));
-        FPreviewProblem->setWordWrap(true);
-        FPreviewProblem->hide();
-        FUi->PreviewGroupLayout->addWidget(FPreviewProblem);
-        FHost->OnProblem = [this](const QString& Problem) { ShowPreviewProblem(Problem); };
-        FHost->PreviewPicture = [this](qreal Ratio) { return PreviewPicture(Ratio); };
-
         FStyles = new TStylesPanel(this);
         FUi->StylesAreaLayout->addWidget(FStyles);
-        FUi->StylesAreaLayout->addStretch();
+        CreateCanvas();
         connect(FStyles, &TStylesPanel::Changed, this, [this](QObject* By) { UpdatePreview(By); });
         for (TColorSwatch* Swatch : FStyles->Swatches())
             connect(Swatch, &TColorSwatch::MouseDown, this, &TMainForm::TextColorShapeMouseDown);
@@ -228,48 +208,10 @@ void TMainForm::UpdatePreview(QObject* Source) {
         } Unlock{Label};
         Design = ControlsToLabel();
     }
-    // A design the engine refuses (a text too large to draw) is said under
-    // the preview, not in a message box at every key.
-    FHost->Guarded([&Label] { Label.RequestRefresh(); }, true);
-    // What the preview shows beside the label follows the same rebuild: the
-    // label asks for a repaint only once it has been painted itself, and it is
-    // not painted while a picture is shown in its place.
-    FPreviewPictures.Invalidate();
-    FHost->update();
+    // Drawn away from this thread: the next change need not wait for it.
+    RequestPreview(Design);
     if (!FShowing)
         RecordChange(Source, Design);
-}
-
-TRenderSettings TMainForm::PreviewSettings(int Scale) const {
-    TRenderSettings Settings;
-    Settings.Width = FPreviewLabel->ClientWidth();
-    Settings.Height = FPreviewLabel->ClientHeight();
-    Settings.Quality = FPreviewLabel->Effect().Quality();
-    Settings.Scale = Scale;
-    return Settings;
-}
-
-const TPicture* TMainForm::TexturePicture() const {
-    const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
-    return Texture.Graphic() != nullptr ? &Texture : nullptr;
-}
-
-QImage TMainForm::TransparentPicture() {
-    return FUi->TransparentCheckBox->isChecked() ? PreviewPicture(1) : QImage();
-}
-
-QImage TMainForm::PreviewPicture(qreal DevicePixelRatio) {
-    return FPreviewPictures.Picture(
-        FUi->TransparentCheckBox->isChecked(), DevicePixelRatio, [this] {
-            return TPreviewPictures::TSource{DesignFromControls(), TexturePicture(),
-                                             PreviewSettings(1)};
-        });
-}
-
-void TMainForm::ShowPreviewProblem(const QString& Problem) {
-    FPreviewProblem->setText(Problem);
-    FPreviewProblem->setVisible(!Problem.isEmpty());
-    FStatus->SetProblem(Problem);
 }
 
 TDesign TMainForm::ControlsToLabel() {
@@ -372,7 +314,7 @@ void TMainForm::TextColorShapeMouseDown(TColorSwatch* Swatch, Qt::MouseButton Bu
         ApplySwatchColor(Swatch, Color);
     };
     const auto Chosen =
-        PickColorLive(this, FHost, ToDisplayColor(Before),
+        PickColorLive(this, FCanvas, ToDisplayColor(Before),
                       [&](const QColor& Color) { Silently(FromDisplayColor(Color)); });
     if (Chosen)
         ApplySwatchColor(Swatch, FromDisplayColor(*Chosen));
@@ -659,30 +601,18 @@ std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterI
     const auto [Format, Name] = ChooseImageFile(FileName, FilterIndex);
     const bool Alpha = FUi->TransparentCheckBox->isChecked() && KeepsAlpha(Format);
     try {
-        if (Choice.Sizing == TExportChoice::esPreview && Choice.Scale == 1) {
-            // The preview as it is: a transparent design with the alpha of the
-            // picture the preview shows; JPEG and BMP show it over the panel's colour.
-            if (Alpha) {
-                const QImage Shown = TransparentPicture();
-                TRgbaImage Rgba(Shown.width(), Shown.height());
-                for (int Y = 0; Y < Shown.height(); ++Y)
-                    std::memcpy(Rgba.Row(Y), Shown.constScanLine(Y), size_t(Shown.width()) * 4);
-                ExportImage(Rgba, Name, Format);
-            } else {
-                ExportImage(FPreviewLabel->DisplayedPixels(), Name, Format, std::nullopt);
-            }
-        } else {
-            TRenderSettings Settings = PreviewSettings(Choice.Scale);
-            if (Choice.Sizing == TExportChoice::esCustom) {
-                Settings.Width = Choice.Width;
-                Settings.Height = Choice.Height;
-            } else if (Choice.Sizing == TExportChoice::esFit) {
-                Settings.FitMargin = Choice.Margin;
-            }
-            TExportPicture Drawn;
-            DrawForExport(DesignFromControls(), TexturePicture(), Settings, Alpha, Drawn);
-            ExportImage(Drawn, Name, Format);
+        // As the canvas is drawn, from the start of the random sequence.
+        TPreviewDrawer::TRequest Request = PreviewRequest(DesignFromControls(), Choice.Scale);
+        if (Choice.Sizing == TExportChoice::esCustom) {
+            Request.Settings.Width = Choice.Width;
+            Request.Settings.Height = Choice.Height;
+        } else if (Choice.Sizing == TExportChoice::esFit) {
+            Request.Settings.FitMargin = Choice.Margin;
         }
+        TExportPicture Drawn;
+        SetRandSeed(0);
+        DrawForExport(Request.Design, Request.Texture.get(), Request.Settings, Alpha, Drawn);
+        ExportImage(Drawn, Name, Format);
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
         return std::nullopt;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/ExportDialog.h"
-#include "app/PreviewPictures.h"
+#include "app/PreviewDrawer.h"
 #include "app/RecentFiles.h"
 #include "controls/EffectLabel.h"
 #include "document/Design.h"
@@ -30,7 +30,8 @@ class QMenu;
 class TDesignDocument;
 class TColorSwatch;
 class TStylesPanel;
-class TLabelHost;
+class TCanvasArea;
+class TCanvasView;
 class TTypingCoalescer;
 class TWindowStatus;
 class TPicture;
@@ -59,18 +60,14 @@ public:
     void NewDesign();
     bool Save();
     bool SaveAs();
-    // Puts the displayed picture on the clipboard, with its transparency
+    // Puts the canvas's picture on the clipboard, with its transparency
     // when Transparent is on.
     void CopyImage();
-    // A transparent design's picture with straight alpha, as the preview
-    // shows it over a checkerboard and PNG and GIF export it; null while
-    // Transparent is off.
-    QImage TransparentPicture();
-    // What the preview shows instead of the label on a screen of this device
-    // pixel ratio: the transparent picture, and on a high-density screen the
-    // design drawn that many times larger (the ratio rounded up), so that it
-    // is as sharp as the controls; null when the label itself is shown.
-    QImage PreviewPicture(qreal DevicePixelRatio);
+    // The canvas at the centre, and what draws its pictures away from the
+    // window's thread: on a high-density screen the design is drawn that
+    // many times larger (the ratio rounded up), as sharp as the controls.
+    TCanvasView& Canvas() const;
+    TPreviewDrawer& Drawer() const { return *FDrawer; }
     // False when the user cancels; true when there was nothing to save, the
     // changes were saved or discarded.
     bool MaybeSave();
@@ -162,11 +159,17 @@ private:
     // the documents folder), on Name.
     QString StartFolder(const QString& Kind, const QString& Current,
                         const QString& Name = {}) const;
-    // How the preview is drawn outside the label: its size and quality, at a scale.
+    // How the canvas is drawn: its size and quality, at a scale.
     TRenderSettings PreviewSettings(int Scale) const;
     // The texture picture shown, or null.
     const TPicture* TexturePicture() const;
-    // Says under the preview why it cannot be drawn; an empty text hides it.
+    // The canvas between the form and the styles (MainFormCanvas.cpp).
+    void CreateCanvas();
+    // Asks for Design to be drawn on the canvas, at the screen's scale.
+    void RequestPreview(const TDesign& Design);
+    // Design drawn with the canvas's texture and settings at Scale.
+    TPreviewDrawer::TRequest PreviewRequest(const TDesign& Design, int Scale) const;
+    // Says under the canvas why it cannot be drawn; an empty text hides it.
     void ShowPreviewProblem(const QString& Problem);
     // Returns the design it wrote.
     TDesign ControlsToLabel();
@@ -177,18 +180,18 @@ private:
     std::unique_ptr<Ui::TMainForm> FUi;
     bool FUpdating = false;
     std::unique_ptr<TEffectLabel> FPreviewLabel;
-    TLabelHost* FHost = nullptr;
-    QLabel* FPreviewProblem = nullptr;
+    TCanvasArea* FCanvas = nullptr;
     TWindowStatus* FStatus = nullptr;
     TStylesPanel* FStyles = nullptr;
     TTypingCoalescer* FTyping = nullptr;
     bool FShowing = false;
     // The shown design's keys this program does not know, saved with it.
     std::vector<TUnknownKey> FUnknownKeys;
-    TPreviewPictures FPreviewPictures;
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;
     QMenu* FRecentMenu = nullptr;
     QString FImageFileName;
     int FImageFilter = 1;
+    // Last, so that it stops drawing before anything else goes.
+    std::unique_ptr<TPreviewDrawer> FDrawer;
 };

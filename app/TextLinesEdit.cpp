@@ -22,7 +22,8 @@ bool IsBreak(QChar C) {
 
 TTextLinesEdit::TTextLinesEdit(QWidget* Parent) : QPlainTextEdit(Parent) {
     setTabChangesFocus(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // At least its lines; taller when the window has room.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false); // the design's own undo covers the text
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

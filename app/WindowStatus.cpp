@@ -1,12 +1,11 @@
 #include "app/WindowStatus.h"
 
-#include <QEvent>
 #include <QLabel>
 
 #include <algorithm>
 
-TWindowStatus::TWindowStatus(QWidget* Preview, QWidget* Parent)
-    : QStatusBar(Parent), FPreview(Preview), FSize(new QLabel(this)) {
+TWindowStatus::TWindowStatus(QSize CanvasSize, QWidget* Parent)
+    : QStatusBar(Parent), FSize(new QLabel(this)) {
     setObjectName(QStringLiteral("StatusBar"));
     setSizeGripEnabled(false);
     setContentsMargins(0, 0, 0, 0);
@@ -14,8 +13,11 @@ TWindowStatus::TWindowStatus(QWidget* Preview, QWidget* Parent)
     addPermanentWidget(FSize);
     // One line of text, whole: the label's own height inside the bar's margins.
     setFixedHeight(std::max(sizeHint().height(), FSize->sizeHint().height()));
-    Preview->installEventFilter(this);
-    FSize->setText(tr("%1 \u00d7 %2 pixels").arg(Preview->width()).arg(Preview->height()));
+    ShowCanvasSize(CanvasSize);
+}
+
+void TWindowStatus::ShowCanvasSize(QSize Size) {
+    FSize->setText(tr("%1 \u00d7 %2 pixels").arg(Size.width()).arg(Size.height()));
 }
 
 void TWindowStatus::SetProblem(const QString& Problem) {
@@ -30,10 +32,4 @@ void TWindowStatus::SetProblem(const QString& Problem) {
 
 void TWindowStatus::Say(const QString& Note) {
     showMessage(Note, 8000);
-}
-
-bool TWindowStatus::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == FPreview && Event->type() == QEvent::Resize)
-        FSize->setText(tr("%1 \u00d7 %2 pixels").arg(FPreview->width()).arg(FPreview->height()));
-    return QStatusBar::eventFilter(Watched, Event);
 }

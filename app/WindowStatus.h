@@ -1,6 +1,6 @@
-// TWindowStatus: the window's status bar. It always shows the preview's size
-// in pixels (the size an export at the preview's size has), says why the
-// preview cannot be drawn for as long as that lasts, and shows a command's
+// TWindowStatus: the window's status bar. It always shows the canvas's size
+// in pixels (the size an export at the canvas's size has), says why the
+// canvas cannot be drawn for as long as that lasts, and shows a command's
 // passing notes ("Condensed is not kept ...") for a while.
 #pragma once
 
@@ -11,19 +11,16 @@ class QLabel;
 class TWindowStatus : public QStatusBar {
     Q_OBJECT
 public:
-    // Follows Preview's size.
-    TWindowStatus(QWidget* Preview, QWidget* Parent);
+    TWindowStatus(QSize CanvasSize, QWidget* Parent);
+
+    void ShowCanvasSize(QSize Size);
 
     // Why the preview cannot be drawn; an empty text once it can again.
     void SetProblem(const QString& Problem);
     // A passing note, shown for a few seconds.
     void Say(const QString& Note);
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
 private:
-    QWidget* FPreview;
     QLabel* FSize;
     QString FProblem;
 };

@@ -5,6 +5,7 @@
 #include "app/ScreenFit.h"
 
 #include <QCommandLineParser>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,8 @@ int main(int argc, char* argv[]) {
     // within the screen, frame and all, in any case.
     if (const QByteArray Geometry = TRecentFiles().WindowGeometry(); !Geometry.isEmpty())
         Form.restoreGeometry(Geometry);
+    else // the first time, as large as the screen allows: the canvas takes the room
+        Form.resize(Form.screen()->availableGeometry().size());
     new TScreenFit(Form); // owned by the form
     Form.show();
     if (const QStringList Files = Parser.positionalArguments(); !Files.isEmpty())

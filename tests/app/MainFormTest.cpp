@@ -6,8 +6,8 @@
 #include "app/DesignDocument.h"
 #include "app/ExportDialog.h"
 #include "app/FontListDelegate.h"
-#include "app/LabelHost.h"
 #include "app/MainForms.h"
+#include "app/PreviewDrawer.h"
 #include "app/RecentFiles.h"
 #include "cli/DesignRenderer.h"
 #include "platform/files/IniFile.h"
@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -77,40 +78,33 @@ TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
     EXPECT_EQ(Ui.BackgroundColorShape->Color(), clWhite);
 
     Show();
-    EXPECT_EQ(Ui.MainPanel->size(), QSize(594, 165));
-    // With the styles beside it, the window is as wide as a 1280 x 720 screen
-    // allows with a frame; it opens fitted to the screen's height, which its
-    // least height leaves room for.
+    EXPECT_EQ(Form.Canvas().CanvasSize(), QSize(592, 163));
+    // With the canvas and the styles beside the form, the window is as wide
+    // as a 1280 x 720 screen allows with a frame; it opens fitted to the
+    // screen's height, which its least height leaves room for.
     EXPECT_LE(Form.width(), 1280 - 8);
+    EXPECT_LE(Form.minimumSizeHint().width(), 1280 - 8);
     EXPECT_LE(Form.minimumSizeHint().height(), 720 - 36);
-    // A style switched on marks its tab without narrowing the preview.
-    for (const char* Name :
-         {"StrokeCheckBox", "GlowCheckBox", "InnerShadowCheckBox", "BevelCheckBox"})
-        Form.findChild<QCheckBox*>(Name)->setChecked(true);
-    QApplication::processEvents();
-    EXPECT_EQ(Ui.MainPanel->size(), QSize(594, 165));
-    for (const char* Name :
-         {"StrokeCheckBox", "GlowCheckBox", "InnerShadowCheckBox", "BevelCheckBox"})
-        Form.findChild<QCheckBox*>(Name)->setChecked(false);
-    const TBitmap& Shown = Label->DisplayedPixels();
-    ASSERT_EQ(Shown.Width(), 592);
-    ASSERT_EQ(Shown.Height(), 163);
-    int Left = 592, Right = -1, Top = 163, Bottom = -1;
-    for (int32_t Y = 0; Y < 163; ++Y)
-        for (int32_t X = 0; X < 592; ++X)
-            if (Shown.ScanLine(Y)[X * 3] < 128) {
+    // Typing into the text box shows more than two of its lines.
+    EXPECT_GE(Ui.TextEdit->height(), Ui.TextEdit->sizeHint().height());
+    const QImage Shown = this->Shown().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(Shown.size(), QSize(592, 163) * Shown.devicePixelRatio());
+    int Left = Shown.width(), Right = -1, Top = Shown.height(), Bottom = -1;
+    for (int32_t Y = 0; Y < Shown.height(); ++Y)
+        for (int32_t X = 0; X < Shown.width(); ++X)
+            if (qBlue(Shown.pixel(X, Y)) < 128) {
                 Left = std::min(Left, X);
                 Right = std::max(Right, X);
                 Top = std::min(Top, Y);
                 Bottom = std::max(Bottom, Y);
             }
     ASSERT_GE(Right, 0) << "no text in the preview";
-    EXPECT_NEAR((Left + Right) / 2.0, 592 / 2.0, 3);
-    EXPECT_NEAR((Top + Bottom) / 2.0, 163 / 2.0, 6); // glyph ink sits a little off the cell
-    EXPECT_EQ(Shown.ScanLine(0)[0], 255);
+    EXPECT_NEAR((Left + Right) / 2.0, Shown.width() / 2.0, 3);
+    EXPECT_NEAR((Top + Bottom) / 2.0, Shown.height() / 2.0, 6); // glyph ink sits off the cell
+    EXPECT_EQ(Shown.pixel(0, 0), qRgb(255, 255, 255));
 }
 
-TEST_F(MainWindow, EachControlChangeRebuildsOnce) {
+TEST_F(MainWindow, EachControlChangeIsDrawnOnce) {
     Show();
     struct Step {
         const char* Name;
@@ -129,10 +123,11 @@ TEST_F(MainWindow, EachControlChangeRebuildsOnce) {
         {"colour", [&] { Form.ApplySwatchColor(Ui.TextColorShape, clRed); }},
     };
     for (const Step& S : Steps) {
-        const int Before = Label->Rebuilds;
+        const uint64_t Before = Requests();
         S.Change();
-        EXPECT_EQ(Label->Rebuilds, Before + 1) << S.Name;
+        EXPECT_EQ(Requests(), Before + 1) << S.Name;
     }
+    Settle();
     EXPECT_EQ(Label->Caption(), u"Other");
     EXPECT_TRUE(Label->Font().Style().Contains(fsBold));
     EXPECT_EQ(Effect().Angle(), 15);
@@ -391,9 +386,9 @@ TEST_F(WindowFiles, EveryControlSurvivesASaveAndALoad) {
     Form.ApplyDesign(TDesign{}); // back to the defaults
     EXPECT_NE(Form.DesignFromControls(), Saved);
     EXPECT_EQ(Label->Effect().Quality(), aqNormal);
-    const int Rebuilds = Label->Rebuilds;
+    const uint64_t Drawn = Requests();
     ASSERT_TRUE(Form.LoadDesign(Path("all.tvn")));
-    EXPECT_EQ(Label->Rebuilds, Rebuilds + 1); // one refresh for the whole load
+    EXPECT_EQ(Requests(), Drawn + 1); // one drawing for the whole load
     EXPECT_EQ(Form.DesignFromControls(), Saved);
     EXPECT_EQ(Label->Caption(), u"  Grüße  ");
     EXPECT_EQ(Effect().Shadow().Color(), 0x405060);
@@ -481,12 +476,8 @@ TEST_F(WindowFiles, TheExportIsThePreviewAtTheLabelsSize) {
     EXPECT_EQ(*Written, Path("preview.bmp"));
     const QImage Image(*Written);
     ASSERT_EQ(Image.size(), QSize(592, 163));
-    const TBitmap& Shown = Label->DisplayedPixels();
-    for (int Y = 0; Y < 163; Y += 7)
-        for (int X = 0; X < 592; X += 5) {
-            const uint8_t* P = Shown.ScanLine(Y) + X * 3;
-            ASSERT_EQ(Image.pixel(X, Y) & 0xFFFFFF, qRgb(P[2], P[1], P[0]) & 0xFFFFFF);
-        }
+    EXPECT_EQ(Image.convertToFormat(QImage::Format_RGB32),
+              Shown().convertToFormat(QImage::Format_RGB32));
 
     Ui.TransparentCheckBox->setChecked(true);
     QApplication::processEvents();
@@ -509,18 +500,17 @@ TEST_F(MainWindow, TheRendererShowsWhatTheWindowShows) {
     for (const char* Name : {"outline", "sunset", "marble_tiled", "tilted", "glass", "mirror"}) {
         const QString File = QStringLiteral(TV_SOURCE_DIR "/examples/") + Name + ".tvn";
         ASSERT_TRUE(Form.LoadDesign(File)) << Errors.join('\n').toStdString();
-        QApplication::processEvents(); // the window repaints as a user would see it
-        const TBitmap& Window = Label->DisplayedPixels();
-        TBitmap Rendered;
-        Renderer.RenderPixels(Renderer.WithOverrides(TDesign::Load(File.toStdU16String())), File,
-                              Rendered);
-        ASSERT_EQ(Rendered.Width(), Window.Width());
-        ASSERT_EQ(Rendered.Height(), Window.Height());
-        int Different = 0;
-        for (int32_t Y = 0; Y < Window.Height(); ++Y)
-            Different += std::memcmp(Window.ScanLine(Y), Rendered.ScanLine(Y),
-                                     size_t(Window.Width()) * 3) != 0;
-        EXPECT_EQ(Different, 0) << Name << ": rows that differ";
+        Settle(); // the window shows it as a user would see it
+        // A transparent design with its alpha, as the renderer writes it.
+        const std::string Png = Renderer.Render(
+            Renderer.WithOverrides(TDesign::Load(File.toStdU16String())), File, ifPng);
+        const QImage Rendered =
+            QImage::fromData(reinterpret_cast<const uchar*>(Png.data()), int(Png.size()), "PNG");
+        const QImage Window = Shown();
+        ASSERT_EQ(Rendered.size(), Window.size()) << Name;
+        EXPECT_EQ(Rendered.convertToFormat(QImage::Format_ARGB32),
+                  Window.convertToFormat(QImage::Format_ARGB32))
+            << Name;
     }
 }
 
@@ -531,13 +521,15 @@ TEST_F(MainWindow, ATextTooLargeToDrawIsSaidUnderThePreview) {
     EXPECT_TRUE(Problem->isHidden());
     Ui.SizeSpinEdit->setValue(200);
     Ui.TextEdit->setText(QString(20000, QLatin1Char('W')));
-    QApplication::processEvents();
-    Label->PaintControl();
+    Settle();
     EXPECT_FALSE(Problem->isHidden());
     EXPECT_EQ(Problem->text(), "The text is too large to draw at this size.");
+    EXPECT_TRUE(Shown().isNull()); // the bare canvas, not an older picture
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     Ui.TextEdit->setText("Tessavane");
+    Settle();
     EXPECT_TRUE(Problem->isHidden());
+    EXPECT_FALSE(Shown().isNull());
 }
 
 TEST_F(WindowFiles, ATexturePathIsSavedSoThatItIsFoundAgain) {
@@ -638,7 +630,7 @@ TEST_F(MainWindow, TheFontDialogConfirmedWithoutAChangeChangesNothing) {
 
 // --- The design as a document ------------------------------------------------
 
-TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneRebuildAStep) {
+TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneDrawingAStep) {
     Show();
     QAction* Undo = Form.Action("Undo");
     QAction* Redo = Form.Action("Redo");
@@ -657,9 +649,9 @@ TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneRebuildAStep) {
     EXPECT_EQ(Undo->text(), "&Undo Change Blur");
     EXPECT_TRUE(Form.isWindowModified());
 
-    Label->Rebuilds = 0;
+    const uint64_t Drawn = Requests();
     Undo->trigger();
-    EXPECT_EQ(Label->Rebuilds, 1);
+    EXPECT_EQ(Requests(), Drawn + 1);
     EXPECT_EQ(Ui.BlurSpinEdit->value(), 0);
     Undo->trigger();
     EXPECT_EQ(Form.DesignFromControls(), Bold);
@@ -668,7 +660,7 @@ TEST_F(WindowFiles, UndoAndRedoRestoreTheExactDesignWithOneRebuildAStep) {
     EXPECT_EQ(QString::fromStdU16String(Label->Caption()), "Tessavane");
     EXPECT_FALSE(Label->Font().Style().Contains(fsBold));
     EXPECT_FALSE(Form.isWindowModified()); // back where it was saved
-    EXPECT_EQ(Label->Rebuilds, 3);
+    EXPECT_EQ(Requests(), Drawn + 3);
     for (int I = 0; I < 3; ++I)
         Redo->trigger();
     EXPECT_EQ(Form.DesignFromControls(), Last);
@@ -829,8 +821,8 @@ TEST_F(WindowFiles, DroppedDesignsOpenAndDroppedPicturesBecomeTheTexture) {
         QApplication::sendEvent(&Form, &Dropped);
         return Dropped.isAccepted();
     };
-    EXPECT_FALSE(Drop(Path("notes.txt"), Ui.MainPanel));
-    EXPECT_FALSE(Drop(Path("red.png"), Ui.MainPanel)); // Texture is off: not the window
+    EXPECT_FALSE(Drop(Path("notes.txt"), &Form.Canvas()));
+    EXPECT_FALSE(Drop(Path("red.png"), &Form.Canvas())); // Texture is off: not the window
     ASSERT_TRUE(Drop(Path("red.png"), Ui.ImagePanel));
     EXPECT_TRUE(Ui.TextureCheckBox->isChecked());
     EXPECT_EQ(Ui.Image->toolTip(), Path("red.png"));
@@ -845,7 +837,7 @@ TEST_F(WindowFiles, DroppedDesignsOpenAndDroppedPicturesBecomeTheTexture) {
     };
     EXPECT_FALSE(Form.isWindowModified()); // undone back to where it started
     Ui.BoldCheckBox->setChecked(true);
-    ASSERT_TRUE(Drop(Path("s.tvn"), Ui.MainPanel));
+    ASSERT_TRUE(Drop(Path("s.tvn"), &Form.Canvas()));
     EXPECT_EQ(Asked, 1);
     EXPECT_EQ(Form.Document().FileName(), Path("s.tvn"));
     EXPECT_EQ(Form.DesignFromControls().Text, TDesign::Load(Path("s.tvn").toStdU16String()).Text);
@@ -1027,16 +1019,20 @@ TEST_F(WindowFiles, TheExportFollowsTheChosenSizeAndScale) {
 }
 
 TEST_F(MainWindow, APreviewForAHighDensityScreenIsDrawnLarger) {
-    Show();
-    EXPECT_TRUE(Form.PreviewPicture(1.0).isNull()); // the label itself, as always
-    const QImage Sharp = Form.PreviewPicture(2.0);
+    TPreviewDrawer::TRequest Request;
+    Request.Settings.Scale = 2;
+    const QImage Sharp = TPreviewDrawer::Draw(Request);
     EXPECT_EQ(Sharp.size(), QSize(1184, 326));
     EXPECT_EQ(Sharp.devicePixelRatio(), 2.0);
-    EXPECT_EQ(Form.PreviewPicture(1.5).size(), QSize(1184, 326)); // rounded up, then smoothed
-    Ui.TransparentCheckBox->setChecked(true);
-    const QImage Clear = Form.PreviewPicture(1.0);
+    EXPECT_FALSE(Sharp.hasAlphaChannel());
+    Request.Design.Transparent = true;
+    Request.Settings.Scale = 1;
+    const QImage Clear = TPreviewDrawer::Draw(Request);
     EXPECT_EQ(Clear.size(), QSize(592, 163));
     EXPECT_TRUE(Clear.hasAlphaChannel());
+    // The window draws for its screen: at QT_SCALE_FACTOR=2 twice as large.
+    Show();
+    EXPECT_EQ(Shown().devicePixelRatio(), std::ceil(Form.devicePixelRatioF() - 0.01));
 }
 
 namespace {
@@ -1066,7 +1062,8 @@ TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
     Ui.TransparentCheckBox->setChecked(true);
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-    auto* Host = Form.findChild<TLabelHost*>();
+    Settle();
+    QWidget* Host = Form.Canvas().viewport();
     const TPaintCounter Counter(Host);
     // What the screen shows (read back at ratio 1, where the offscreen screen
     // can be read), and what painting the preview afresh gives.
@@ -1093,8 +1090,8 @@ TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
         {"Outline", [&] { Ui.OutlineCheckBox->setChecked(true); }},
         {"HorzMirror", [&] { Ui.HorzMirrorCheckBox->setChecked(true); }},
         {"VertMirror", [&] { Ui.VertMirrorCheckBox->setChecked(true); }},
-        {"Gradual", [&] { Ui.GradualCheckBox->setChecked(!Ui.GradualCheckBox->isChecked()); }},
         {"TextColor", [&] { Form.ApplySwatchColor(Ui.TextColorShape, 0x2080F0); }},
+        {"Gradual", [&] { Ui.GradualCheckBox->setChecked(!Ui.GradualCheckBox->isChecked()); }},
         {"Text", [&] { Ui.TextEdit->setText("Changed"); }},
         {"Stroke", [&] { Form.findChild<QCheckBox*>("StrokeCheckBox")->toggle(); }},
         {"StrokeWidth", [&] { Form.findChild<QSpinBox*>("StrokeWidthSpinEdit")->stepUp(); }},
@@ -1112,14 +1109,14 @@ TEST_F(MainWindow, ThePreviewFollowsEveryControl) {
         TDesign Start;
         Start.Transparent = Transparent;
         Form.ApplyDesign(Start);
-        QApplication::processEvents();
+        Settle();
         for (const auto& [Name, Change] : Changes) {
             const std::string What =
                 std::string(Name) + (Transparent ? " (transparent)" : " (opaque)");
             const QImage Before = Fresh();
             const int Paints = Counter.Paints;
             Change();
-            QApplication::processEvents();
+            Settle();
             EXPECT_GT(Counter.Paints, Paints) << What << ": no repaint";
             const QImage After = Fresh();
             if (ReadsScreen) {
@@ -1138,11 +1135,11 @@ TEST_F(WindowFiles, TypedKeysAreDrawnOnceTheyAreHandled) {
     Show();
     Form.activateWindow();
     Ui.TextEdit->setFocus();
-    const int Before = Label->Rebuilds;
+    const uint64_t Before = Requests();
     QTest::keyClicks(Ui.TextEdit, "abcdefghij");
-    EXPECT_EQ(Label->Rebuilds, Before); // not yet: the keys come first
+    EXPECT_EQ(Requests(), Before); // not yet: the keys come first
     QApplication::processEvents();
-    EXPECT_EQ(Label->Rebuilds, Before + 1);
+    EXPECT_EQ(Requests(), Before + 1);
     EXPECT_EQ(Label->Caption(), u"Tessavaneabcdefghij");
     EXPECT_TRUE(Form.isWindowModified());
 

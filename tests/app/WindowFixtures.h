@@ -5,11 +5,15 @@
 
 #include "../controls/ControlFixtures.h"
 
+#include "app/CanvasView.h"
 #include "app/MainForms.h"
+#include "app/PreviewDrawer.h"
 #include "ui_MainForms.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -31,12 +35,24 @@ protected:
         Form.ReportError = [this](const QString& Message) { Errors << Message; };
     }
 
-    // Shows the window and lets it paint, as a user would first see it.
+    // Shows the window and waits for its canvas, as a user would first see it.
     void Show() {
         Form.show();
-        QApplication::processEvents();
-        Label->PaintControl();
+        Settle();
     }
+    // Handles what waits (typed keys are drawn once handled), then waits
+    // until the canvas shows the newest design, or says why it cannot.
+    void Settle() {
+        QApplication::processEvents();
+        if (Form.Drawer().Settled())
+            return;
+        QSignalSpy Answered(&Form.Drawer(), &TPreviewDrawer::Answered);
+        ASSERT_TRUE(Answered.wait(60000)) << "the canvas was never drawn";
+        QApplication::processEvents(); // the canvas repaints
+    }
+    // What the canvas shows, at its own scale.
+    QImage Shown() const { return Form.Canvas().Picture(); }
+    uint64_t Requests() const { return Form.Drawer().Requests(); }
     TTextEffect& Effect() { return Label->Effect().FontEffect(); }
 
     TCountingLabel* Label = nullptr;

@@ -1,0 +1,93 @@
+// The main window's centre: the canvas between the form and the styles, with
+// splitters between them, and the drawing of its pictures away from the
+// window's thread.
+#include "app/CanvasArea.h"
+#include "app/CanvasView.h"
+#include "app/MainForms.h"
+#include "app/WindowStatus.h"
+#include "app/WorkArea.h"
+#include "platform/pictures/Picture.h"
+#include "ui_MainForms.h"
+
+#include <QSplitter>
+
+#include <algorithm>
+#include <cmath>
+
+TCanvasView& TMainForm::Canvas() const {
+    return FCanvas->View();
+}
+
+void TMainForm::CreateCanvas() {
+    Ui::TMainForm& Ui = *FUi;
+    FCanvas = new TCanvasArea(this);
+    FCanvas->setContentsMargins(0, 11, 0, 0);
+    auto* Work = new TWorkArea(FCanvas, Ui.StylesArea, this);
+    auto* Panels = new QSplitter(Qt::Horizontal, this);
+    Panels->setObjectName(QStringLiteral("PanelSplitter"));
+    Panels->setChildrenCollapsible(false);
+    Ui.WindowLayout->removeWidget(Ui.SeedForm);
+    Ui.WindowLayout->removeWidget(Ui.StylesArea);
+    Panels->addWidget(Ui.SeedForm);
+    Panels->addWidget(Work);
+    Panels->setStretchFactor(0, 0);
+    Panels->setStretchFactor(1, 1);
+    Ui.WindowLayout->addWidget(Panels, 1);
+
+    // The label holds the design as the renderer's does; it is never shown,
+    // so it never draws: the drawer draws the canvas.
+    const QSize Size = Canvas().CanvasSize();
+    FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
+    FDrawer = std::make_unique<TPreviewDrawer>();
+    connect(FDrawer.get(), &TPreviewDrawer::Drawn, this, [this](const QImage& Picture) {
+        Canvas().SetPicture(Picture);
+        ShowPreviewProblem(QString());
+    });
+    // A design the engine refuses (a text too large to draw) is said under
+    // the canvas, not in a message box at every key; the bare canvas shows.
+    connect(FDrawer.get(), &TPreviewDrawer::Failed, this, [this](const QString& Problem) {
+        Canvas().SetPicture(QImage());
+        ShowPreviewProblem(Problem);
+    });
+    connect(&Canvas(), &TCanvasView::CanvasSizeChanged, this, [this](QSize Size) {
+        FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
+        RequestPreview(DesignFromControls());
+    });
+}
+
+TRenderSettings TMainForm::PreviewSettings(int Scale) const {
+    TRenderSettings Settings;
+    Settings.Width = FPreviewLabel->ClientWidth();
+    Settings.Height = FPreviewLabel->ClientHeight();
+    Settings.Quality = FPreviewLabel->Effect().Quality();
+    Settings.Scale = Scale;
+    return Settings;
+}
+
+const TPicture* TMainForm::TexturePicture() const {
+    const TPicture& Texture = FPreviewLabel->Effect().FontEffect().Texture().Picture();
+    return Texture.Graphic() != nullptr ? &Texture : nullptr;
+}
+
+TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Scale) const {
+    TPreviewDrawer::TRequest Request{Design, nullptr, PreviewSettings(Scale)};
+    // The worker draws from a copy: the window may load another picture meanwhile.
+    if (const TPicture* Texture = TexturePicture()) {
+        auto Copy = std::make_shared<TPicture>();
+        Copy->Assign(Texture);
+        Request.Texture = std::move(Copy);
+    }
+    return Request;
+}
+
+void TMainForm::RequestPreview(const TDesign& Design) {
+    // Fractional ratios are drawn at the next whole scale and smoothed down.
+    const int Scale = std::clamp(int(std::ceil(Canvas().devicePixelRatioF() - 0.01)), 1, 4);
+    FDrawer->Request(PreviewRequest(Design, Scale));
+}
+
+void TMainForm::ShowPreviewProblem(const QString& Problem) {
+    FCanvas->ShowProblem(Problem);
+    if (FStatus != nullptr)
+        FStatus->SetProblem(Problem);
+}

@@ -1,0 +1,74 @@
+// TPreviewDrawer: draws the preview away from the window's thread, so that no
+// change waits for the engine. Two workers draw through the export's path,
+// each request from the start of the random sequence, as the renderer draws a
+// design. Requests made while both draw replace one another, so the newest is
+// drawn next; while one worker is still busy with a picture that a newer
+// request made stale, the other starts on the newest at once, so the last
+// change waits for one drawing, not two. A picture finished after a newer
+// request was made is dropped: once the drawer settles, the preview shows the
+// design the controls hold, never an older one.
+#pragma once
+
+#include "document/Design.h"
+#include "document/DesignRendering.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class TPicture;
+
+class TPreviewDrawer : public QObject {
+    Q_OBJECT
+public:
+    struct TRequest {
+        TDesign Design;
+        // A copy of the texture picture the window shows, or null.
+        std::shared_ptr<const TPicture> Texture;
+        // The canvas's size and quality, at the screen's scale.
+        TRenderSettings Settings;
+    };
+
+    explicit TPreviewDrawer(QObject* Parent = nullptr);
+    ~TPreviewDrawer() override;
+
+    // Draws Request on the worker once the picture it draws now is done.
+    void Request(TRequest Request);
+    // Whether the newest request has been answered (Drawn or Failed).
+    bool Settled() const { return FAnswered == FRequested; }
+    // How many requests were made; tests count them.
+    uint64_t Requests() const { return FRequested; }
+
+    // The picture a request gives, drawn on the calling thread: with straight
+    // alpha for a transparent design, its device pixel ratio the scale.
+    // Raises the engine's errors.
+    static QImage Draw(const TRequest& Request);
+
+signals:
+    // The newest request's picture.
+    void Drawn(const QImage& Picture);
+    // Why the newest request could not be drawn.
+    void Failed(const QString& Problem);
+    // After either: the newest request has been answered.
+    void Answered();
+
+private:
+    void Work();
+    void Answer(uint64_t Serial, const QImage& Picture, const QString& Problem);
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::optional<TRequest> FPending; // guarded by FMutex
+    uint64_t FPendingSerial = 0;      // guarded by FMutex
+    bool FStop = false;               // guarded by FMutex
+    uint64_t FRequested = 0;          // the window's thread only
+    uint64_t FAnswered = 0;           // the window's thread only
+    std::vector<std::thread> FWorkers;
+};
