@@ -1048,10 +1048,11 @@ TEST_F(DataRendering, ARowPastTheWorkBudgetIsRefusedAlone) {
                     .arg(Case.Refused[At])
                     .arg(Case.Arguments.value(1))))
                 << Run.ErrorLines[At].toStdString();
-        if (!Case.Refused.isEmpty())
+        if (!Case.Refused.isEmpty()) {
             EXPECT_TRUE(Run.ErrorLines[0].endsWith(
                 QStringLiteral("%1 units a pixel: %1 million units)").arg(Case.Cost)))
                 << Run.ErrorLines[0].toStdString();
+        }
         for (const QString Name : {"A", "B", "C"})
             EXPECT_EQ(QFile::exists(Path("out/" + Name + ".png")),
                       !Case.Refused.contains(Name[0].unicode() - 'A' + 1))
