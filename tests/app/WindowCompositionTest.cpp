@@ -63,6 +63,7 @@ TEST_F(WindowCompositions, TheCanvasShowsEveryLayerAsTheRendererDrawsTheFile) {
         WriteBytes(File, Card(Transparent));
         ASSERT_TRUE(Form.LoadDesign(File)) << Errors.join('\n').toStdString();
         Settle();
+        EXPECT_FALSE(Form.isWindowModified()); // whole picture paths are no change
         EXPECT_EQ(Form.Canvas().CanvasSize(), QSize(420, 240));
         const QImage Window = Shown().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(Rendered(File), Window) << File.toStdString();
@@ -117,8 +118,9 @@ TEST_F(WindowCompositions, ATextCutAtItsBoxIsSaidInTheStatusBar) {
     WriteBytes(File, Card(false, "BoxWidth=60\nBoxHeight=20\n"));
     ASSERT_TRUE(Form.LoadDesign(File));
     Settle();
-    EXPECT_TRUE(StatusText().startsWith("Layer 2: ")) << StatusText().toStdString();
-    EXPECT_TRUE(StatusText().contains("cut at the box")) << StatusText().toStdString();
+    EXPECT_TRUE(StatusText().startsWith("Layer 2: the text (")) << StatusText().toStdString();
+    EXPECT_TRUE(StatusText().endsWith(") does not fit its box (60x20); it is cut at the box."))
+        << StatusText().toStdString();
     EXPECT_EQ(Rendered(File), Shown().convertToFormat(QImage::Format_ARGB32));
 
     WriteBytes(File, Card(false));
