@@ -6,6 +6,7 @@
 #include "app/MainForms.h"
 #include "app/WindowStatus.h"
 #include "app/WorkArea.h"
+#include "document/KeptLayers.h"
 #include "platform/pictures/Picture.h"
 #include "ui_MainForms.h"
 
@@ -13,6 +14,17 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+QString ClippedNote(const QStringList& Clipped) {
+    // The renderer's "layer 2: the text ... is cut at the box", as a sentence.
+    QString Note = Clipped.join(QStringLiteral("; "));
+    Note[0] = Note[0].toUpper();
+    return Note.endsWith(u'.') ? Note : Note + u'.';
+}
+
+} // namespace
 
 TCanvasView& TMainForm::Canvas() const {
     return FCanvas->View();
@@ -39,10 +51,14 @@ void TMainForm::CreateCanvas() {
     const QSize Size = Canvas().CanvasSize();
     FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
     FDrawer = std::make_unique<TPreviewDrawer>();
-    connect(FDrawer.get(), &TPreviewDrawer::Drawn, this, [this](const QImage& Picture) {
-        Canvas().SetPicture(Picture);
-        ShowPreviewProblem(QString());
-    });
+    connect(FDrawer.get(), &TPreviewDrawer::Drawn, this,
+            [this](const QImage& Picture, const QStringList& Clipped) {
+                Canvas().SetPicture(Picture);
+                ShowPreviewProblem(QString());
+                // A text cut at its box is drawn, so it is said in the bar alone.
+                if (!Clipped.isEmpty())
+                    FStatus->SetProblem(ClippedNote(Clipped));
+            });
     // A design the engine refuses (a text too large to draw) is said under
     // the canvas, not in a message box at every key; the bare canvas shows.
     connect(FDrawer.get(), &TPreviewDrawer::Failed, this, [this](const QString& Problem) {
@@ -81,6 +97,19 @@ TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Sc
 }
 
 void TMainForm::RequestPreview(const TDesign& Design) {
+    // A composition's canvas has its own size; the size's change draws it.
+    const QSize Shown = Canvas().CanvasSize();
+    QSize Own = Shown;
+    try {
+        const TDesign Whole = KeptComposition(Design);
+        Own = QSize(Whole.CanvasWidth > 0 ? Whole.CanvasWidth : Shown.width(),
+                    Whole.CanvasHeight > 0 ? Whole.CanvasHeight : Shown.height());
+    } catch (const Exception&) { // the drawer says why it cannot be drawn
+    }
+    if (Own != Shown) {
+        Canvas().SetCanvasSize(Own);
+        return;
+    }
     // Fractional ratios are drawn at the next whole scale and smoothed down.
     const int Scale = std::clamp(int(std::ceil(Canvas().devicePixelRatioF() - 0.01)), 1, 4);
     FDrawer->Request(PreviewRequest(Design, Scale));

@@ -16,6 +16,7 @@
 #include "document/DesignLabel.h"
 #include "document/DesignRendering.h"
 #include "document/ImageExport.h"
+#include "document/KeptLayers.h"
 #include "engine/Random.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -558,7 +559,7 @@ bool TMainForm::ShowTexture(const QString& FileName) {
 bool TMainForm::SaveDesign(const QString& FileName) {
     try {
         TDesign Design = DesignFromControls();
-        Design.Image = StoredTexturePath(Design.Image, FileName.toStdU16String());
+        StorePicturePaths(Design, FileName.toStdU16String());
         Design.Save(FileName.toStdU16String());
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
@@ -574,6 +575,7 @@ bool TMainForm::LoadDesign(const QString& FileName, bool AsCopy) {
     std::vector<TDesignNote> Notes;
     try {
         Design = TDesign::Load(FileName.toStdU16String(), &Notes);
+        ResolveKeptPictures(Design, FileName.toStdU16String());
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;

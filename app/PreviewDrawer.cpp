@@ -1,5 +1,7 @@
 #include "app/PreviewDrawer.h"
 
+#include "document/Composition.h"
+#include "document/KeptLayers.h"
 #include "engine/Random.h"
 #include "platform/pictures/Picture.h"
 
@@ -32,11 +34,21 @@ void TPreviewDrawer::Request(TRequest Request) {
     FWake.notify_one();
 }
 
-QImage TPreviewDrawer::Draw(const TRequest& Request) {
+QImage TPreviewDrawer::Draw(const TRequest& Request, QStringList* Clipped) {
     SetRandSeed(0);
     TExportPicture Drawn;
-    DrawForExport(Request.Design, Request.Texture.get(), Request.Settings,
-                  Request.Design.Transparent, Drawn);
+    const TDesign Whole = KeptComposition(Request.Design);
+    if (Whole.IsComposition()) {
+        // Every picture path the window keeps is whole: no folder to find them from.
+        std::vector<std::string> Cut;
+        DrawComposition(Whole, UnicodeString(), Request.Settings, Whole.Transparent, Drawn, &Cut);
+        if (Clipped != nullptr)
+            for (const std::string& Said : Cut)
+                *Clipped << QString::fromStdString(Said);
+    } else {
+        DrawForExport(Request.Design, Request.Texture.get(), Request.Settings,
+                      Request.Design.Transparent, Drawn);
+    }
     QImage Picture = Drawn.HasAlpha
                          ? QImage(Drawn.Rgba.Pixels.data(), Drawn.Rgba.Width, Drawn.Rgba.Height,
                                   Drawn.Rgba.Width * 4, QImage::Format_RGBA8888)
@@ -60,24 +72,29 @@ void TPreviewDrawer::Work() {
             Serial = FPendingSerial;
         }
         QImage Picture;
+        QStringList Clipped;
         QString Problem;
         try {
-            Picture = Draw(Job);
+            Picture = Draw(Job, &Clipped);
         } catch (const std::exception& Error) { // the engine's errors and a lack of memory
             Problem = QString::fromLocal8Bit(Error.what());
         }
         QMetaObject::invokeMethod(
-            this, [this, Serial, Picture, Problem] { Answer(Serial, Picture, Problem); },
+            this,
+            [this, Serial, Picture, Clipped, Problem] {
+                Answer(Serial, Picture, Clipped, Problem);
+            },
             Qt::QueuedConnection);
     }
 }
 
-void TPreviewDrawer::Answer(uint64_t Serial, const QImage& Picture, const QString& Problem) {
+void TPreviewDrawer::Answer(uint64_t Serial, const QImage& Picture, const QStringList& Clipped,
+                            const QString& Problem) {
     if (Serial != FRequested)
         return; // a newer request is on its way
     FAnswered = Serial;
     if (Problem.isEmpty())
-        emit Drawn(Picture);
+        emit Drawn(Picture, Clipped);
     else
         emit Failed(Problem);
     emit Answered();

@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QStringList>
 
 #include <condition_variable>
 #include <cstdint>
@@ -47,13 +48,15 @@ public:
     uint64_t Requests() const { return FRequested; }
 
     // The picture a request gives, drawn on the calling thread: with straight
-    // alpha for a transparent design, its device pixel ratio the scale.
-    // Raises the engine's errors.
-    static QImage Draw(const TRequest& Request);
+    // alpha for a transparent design, its device pixel ratio the scale. A
+    // composition is drawn whole, every layer kept with the design; what a
+    // layer's box cut is said in Clipped ("layer 2: ..."). Raises the
+    // engine's errors.
+    static QImage Draw(const TRequest& Request, QStringList* Clipped = nullptr);
 
 signals:
-    // The newest request's picture.
-    void Drawn(const QImage& Picture);
+    // The newest request's picture, and the layers' texts cut at their boxes.
+    void Drawn(const QImage& Picture, const QStringList& Clipped);
     // Why the newest request could not be drawn.
     void Failed(const QString& Problem);
     // After either: the newest request has been answered.
@@ -61,7 +64,8 @@ signals:
 
 private:
     void Work();
-    void Answer(uint64_t Serial, const QImage& Picture, const QString& Problem);
+    void Answer(uint64_t Serial, const QImage& Picture, const QStringList& Clipped,
+                const QString& Problem);
 
     std::mutex FMutex;
     std::condition_variable FWake;

@@ -1,7 +1,8 @@
 // A change typed into the window on a design that takes a while to draw (600
 // characters, texture, gradient, shadow and all four styles): what the window's
 // own thread spends on it, how long until the canvas shows it, and what one
-// drawing costs, which the window's thread once spent on every change.
+// drawing costs, which the window's thread once spent on every change; and one
+// drawing of a 1200x630 composition of three layers as the window holds it.
 #include "app/CanvasView.h"
 #include "app/MainForms.h"
 #include "app/PreviewDrawer.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +92,38 @@ void BM_OneDrawingOfTheCanvas(benchmark::State& State) {
         benchmark::DoNotOptimize(TPreviewDrawer::Draw(Request));
 }
 BENCHMARK(BM_OneDrawingOfTheCanvas)->Unit(benchmark::kMillisecond);
+
+// A social card: a title and a subtitle over a 64x64 logo; the layers above
+// the first kept as the window keeps them, read anew at every drawing.
+void BM_OneDrawingOfAComposition(benchmark::State& State) {
+    QTemporaryDir Folder;
+    QImage Logo(64, 64, QImage::Format_ARGB32);
+    Logo.fill(qRgba(40, 90, 200, 200));
+    const QString LogoFile = Folder.filePath(QStringLiteral("logo.png"));
+    Logo.save(LogoFile);
+    TPreviewDrawer::TRequest Request;
+    Request.Design.Text = u"Layers on a canvas of their own";
+    Request.Design.Size = 40;
+    Request.Design.Shadow = true;
+    Request.Design.UnknownKeys = {{u"canvas", u"Width", u"1200"},
+                                  {u"canvas", u"Height", u"630"},
+                                  {u"layers", u"Count", u"2"},
+                                  {u"layer1", u"Anchor", u"top"},
+                                  {u"layer1", u"Y", u"120"},
+                                  {u"layer2", u"Kind", u"text"},
+                                  {u"layer2", u"Y", u"400"},
+                                  {u"layer2.text", u"Text", u"Three layers, one drawing"},
+                                  {u"layer2.font", u"Size", u"24"},
+                                  {u"layer3", u"Kind", u"picture"},
+                                  {u"layer3", u"Image", LogoFile.toStdU16String()},
+                                  {u"layer3", u"Anchor", u"top-left"},
+                                  {u"layer3", u"X", u"40"},
+                                  {u"layer3", u"Y", u"40"}};
+    Request.Settings.Width = 1200;
+    Request.Settings.Height = 630;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(TPreviewDrawer::Draw(Request));
+}
+BENCHMARK(BM_OneDrawingOfAComposition)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "app/DataExportDialog.h"
 #include "app/DataSizeChoice.h"
 #include "app/RowPicture.h"
+#include "cli/DesignRenderer.h"
+#include "document/ImageExport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -207,4 +209,35 @@ TEST_F(DataExport, ThePicturesTakeTheChosenSizeAndScale) {
     EXPECT_LT(Fitted[0].height(), 163);
     EXPECT_NEAR(Fitted[1].width(), 2 * Fitted[0].width(), 2);
     EXPECT_NEAR(Fitted[1].height(), 2 * Fitted[0].height(), 2);
+}
+
+// The export runs a copy of the design saved in a folder of its own: the
+// pictures of the layers above the first (a picture layer, a layer's texture)
+// are still found beside the design the window opened, and each row is
+// drawn as the renderer draws the design with that row.
+TEST_F(DataExport, ALayersPicturesAreFoundFromTheDesignsFolder) {
+    QDir().mkpath(Path("designs/pictures"));
+    QImage Red(16, 16, QImage::Format_RGB32);
+    Red.fill(qRgb(220, 10, 10));
+    ASSERT_TRUE(Red.save(Path("designs/pictures/red.png")));
+    const std::string Layered =
+        "[text]\nText=Name\n[layers]\nCount=2\n[layer2]\nKind=text\nAnchor=top-left\nX=4\nY=4\n"
+        "[layer2.text]\nText=Badge\n[layer2.texture]\nTexture=1\nImage=pictures/red.png\n"
+        "[layer3]\nKind=picture\nImage=pictures/red.png\nAnchor=top-right\nX=580\nY=10\n";
+    WriteBytes(Path("designs/badge.tvn"), Layered);
+    ASSERT_TRUE(Form.LoadDesign(Path("designs/badge.tvn")));
+    Open("guests.csv", "name\nAda\n");
+    ASSERT_TRUE(Export().startsWith("Done:")) << Dialog->Status()->text().toStdString();
+
+    TRenderOptions Options;
+    Options.SizeGiven = true; // the dialog's size: as the preview
+    const TDesignRenderer Renderer(Options);
+    TDesign Design = TDesign::LoadComposition(Path("designs/badge.tvn").toStdU16String());
+    Design.Text = u"Hello Ada";
+    const std::string Png = Renderer.Render(Design, Path("designs/badge.tvn"), ifPng);
+    const QImage Expected =
+        QImage::fromData(reinterpret_cast<const uchar*>(Png.data()), int(Png.size()), "PNG");
+    EXPECT_EQ(QImage(Path("out/badge-1.png")).convertToFormat(QImage::Format_ARGB32),
+              Expected.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(Expected.pixel(570, 15), qRgb(220, 10, 10)); // the picture is there
 }
