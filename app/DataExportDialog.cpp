@@ -57,7 +57,8 @@ QWidget* WithBrowse(QLineEdit* Edit, QWidget* Parent, const std::function<void()
 
 } // namespace
 
-TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name, QWidget* Parent)
+TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name, QSize Canvas,
+                                     QWidget* Parent)
     : QDialog(Parent), FDesign(Design), FName(Name.isEmpty() ? QStringLiteral("untitled") : Name) {
     setWindowTitle(tr("Export from Data"));
     setObjectName(QStringLiteral("DataExportDialog"));
@@ -89,7 +90,7 @@ TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name,
     for (const char* Format : {"png", "jpg", "gif", "bmp", "webp"})
         FFormat->addItem(QString::fromLatin1(Format).toUpper(), QString::fromLatin1(Format));
     Form->addRow(tr("F&ormat:"), FFormat);
-    FSizes = new TDataSizeChoice(this);
+    FSizes = new TDataSizeChoice(Canvas, this);
     Form->addRow(tr("S&ize:"), FSizes);
     Layout->addLayout(Form);
     // The pictures shown follow the size they will be drawn at.

@@ -45,7 +45,10 @@ public:
 
     // Design is drawn as shown; Name names its pictures ("badge" gives
     // badge-001.png and on).
-    TDataExportDialog(const TDesign& Design, const QString& Name, QWidget* Parent = nullptr);
+    // Canvas: the size the window shows the design at, the pictures' own
+    // unless another is chosen.
+    TDataExportDialog(const TDesign& Design, const QString& Name, QSize Canvas,
+                      QWidget* Parent = nullptr);
     ~TDataExportDialog() override;
 
     // The renderer: $TESSAVANE_RENDER, else tessavane-render beside the

@@ -12,13 +12,19 @@ const QString FitMargin = QStringLiteral("--fit=12");
 
 } // namespace
 
-TDataSizeChoice::TDataSizeChoice(QWidget* Parent)
+TDataSizeChoice::TDataSizeChoice(QSize Canvas, QWidget* Parent)
     : QWidget(Parent), FSize(new QComboBox(this)), FScale(new QSpinBox(this)) {
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     FSize->setObjectName(QStringLiteral("SizeComboBox"));
     FSize->setToolTip(tr("The pictures' size in pixels"));
-    FSize->addItem(tr("As the preview, 592 \u00d7 163"), QString());
+    // The renderer draws the design's canvas, or the preview's size, when
+    // it is given no size.
+    const bool RenderersOwn = Canvas == QSize(592, 163);
+    FSize->addItem(tr("As the canvas, %1 \u00d7 %2").arg(Canvas.width()).arg(Canvas.height()),
+                   RenderersOwn
+                       ? QString()
+                       : QStringLiteral("--size=%1x%2").arg(Canvas.width()).arg(Canvas.height()));
     FSize->addItem(tr("Fit to the text"), FitMargin);
     const struct {
         const char* Size;

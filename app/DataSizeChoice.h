@@ -1,9 +1,10 @@
 // TDataSizeChoice: the size and scale of the pictures Export from Data draws,
-// as the renderer takes them: the preview's size (its default), the smallest
+// as the renderer takes them: the canvas's size (its default), the smallest
 // box around the text and its shadow, or a size common on the web; drawn one
 // to four times larger and sharper.
 #pragma once
 
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,7 +14,8 @@ class QSpinBox;
 class TDataSizeChoice : public QWidget {
     Q_OBJECT
 public:
-    explicit TDataSizeChoice(QWidget* Parent = nullptr);
+    // Canvas: the size the window shows the design at.
+    explicit TDataSizeChoice(QSize Canvas, QWidget* Parent = nullptr);
 
     // The renderer's options for the choice (none for the default).
     QStringList Arguments() const;

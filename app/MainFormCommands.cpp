@@ -90,7 +90,7 @@ void TMainForm::ExportFromData() {
     const QString File = FDocument->FileName();
     auto* Dialog = new TDataExportDialog(
         DesignFromControls(), File.isEmpty() ? QString() : QFileInfo(File).completeBaseName(),
-        this);
+        Canvas().CanvasSize(), this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     Dialog->open();
 }

@@ -291,7 +291,8 @@ TDesign ReadLayer(TCustomIniFile& Ini, std::vector<TDesignNote>* Notes, int32_t 
     return Design;
 }
 
-// Writes one layer's keys: a picture layer only its placement. A layer above
+// Writes one layer's keys: a picture layer its placement, and of its text's
+// keys only those the file set, so that nothing read is lost. A layer above
 // the first starts with its placement and its Kind, saying what it is.
 void WriteLayer(const TDesign& Design, TCustomIniFile& Ini, bool EveryKey, int32_t Layer) {
     const TDesign Defaults;
@@ -304,7 +305,9 @@ void WriteLayer(const TDesign& Design, TCustomIniFile& Ini, bool EveryKey, int32
             Order.push_back(&Key);
     for (const TDesignKey* Listed : Order) {
         const TDesignKey& Key = *Listed;
-        if (!ReadIn(Key, Layer) || (Design.Kind == 1 && Key.Scope == ksLayer))
+        if (!ReadIn(Key, Layer) ||
+            (Design.Kind == 1 && Key.Scope == ksLayer && Key.Type != ktCount &&
+             KeyValueText(Key, Design) == KeyValueText(Key, Defaults)))
             continue;
         const UnicodeString Section = LayerSectionName(Key.Section, Key.Scope, Layer);
         if (Key.Type == ktLines)

@@ -211,6 +211,16 @@ TEST_F(DataExport, ThePicturesTakeTheChosenSizeAndScale) {
     EXPECT_NEAR(Fitted[1].height(), 2 * Fitted[0].height(), 2);
 }
 
+// The window's canvas size is the pictures' size unless another is chosen.
+TEST_F(DataExport, ThePicturesTakeTheCanvasSize) {
+    Form.Canvas().SetCanvasSize(QSize(320, 120));
+    Open("guests.csv", "name\nAda\n");
+    EXPECT_EQ(Dialog->Sizes()->SizeList()->currentText(),
+              QStringLiteral("As the canvas, 320 \u00d7 120"));
+    ASSERT_TRUE(Export().startsWith("Done:")) << Dialog->Status()->text().toStdString();
+    EXPECT_EQ(QImage(Path("out/untitled-1.png")).size(), QSize(320, 120));
+}
+
 // The export runs a copy of the design saved in a folder of its own: the
 // pictures of the layers above the first (a picture layer, a layer's texture)
 // are still found beside the design the window opened, and each row is

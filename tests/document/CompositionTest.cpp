@@ -138,6 +138,14 @@ TEST(Composition, WritesBackWhatItRead) {
     EXPECT_EQ(Text.find("[layer3.font]"), std::string::npos) << Text;
     TIniFile Again = IniOf(Text);
     EXPECT_EQ(TDesign::ReadComposition(Again, "saved"), Design);
+    // A picture layer's text keys draw nothing, but what a file set is kept.
+    const TDesign Set = Composition(std::string(Badge) + "[layer3.font]\nSize=40\n");
+    TIniFile SetSaved;
+    Set.Write(SetSaved);
+    const std::string SetText = ToUtf8(SetSaved.ToText());
+    EXPECT_NE(SetText.find("[layer3.font]\nSize=40\n"), std::string::npos) << SetText;
+    TIniFile SetAgain = IniOf(SetText);
+    EXPECT_EQ(TDesign::ReadComposition(SetAgain, "saved"), Set);
     // An older design gains no section.
     TIniFile Old;
     TDesign{}.Write(Old);
