@@ -276,8 +276,9 @@ TEST(PictureLayer, ShapesCoverTheirAreaWithExactInsideAndOutside) {
                     EXPECT_EQ(Got, Clear) << X << ", " << Y;
                 } else {
                     Worst = std::max(Worst, std::abs(Got[3] - int(std::lround(Share * 255))));
-                    if (Got[3] != 0)
+                    if (Got[3] != 0) {
                         EXPECT_EQ(Got[0], 90);
+                    }
                 }
             }
         // Sixteen rows a pixel, each measured exactly across: an edge pixel
