@@ -23,7 +23,8 @@ struct TPlacedLayer {
 
 // The canvas while layers are stacked: premultiplied channels and alpha, each
 // 255 times its byte (65025 is opaque), so that a stack is rounded once, at
-// the end.
+// the end. A premultiplied channel never exceeds its alpha, so 16 bits hold
+// every value, and half the memory to clear and walk keeps a badge run fast.
 class TStack {
 public:
     TStack(TRect Area) : FArea(Area), FWidth(Area.Right - Area.Left) {
@@ -32,8 +33,9 @@ public:
 
     void Fill(TColor Color) {
         const TColor Rgb = ColorToRGB(Color);
-        const uint32_t Channel[4] = {uint32_t(Rgb & 0xFF) * 255, uint32_t((Rgb >> 8) & 0xFF) * 255,
-                                     uint32_t((Rgb >> 16) & 0xFF) * 255, Opaque};
+        const uint16_t Channel[4] = {uint16_t((Rgb & 0xFF) * 255),
+                                     uint16_t(((Rgb >> 8) & 0xFF) * 255),
+                                     uint16_t(((Rgb >> 16) & 0xFF) * 255), Opaque};
         for (size_t I = 0; I < FValues.size(); I += 4)
             std::copy_n(Channel, 4, FValues.data() + I);
     }
@@ -42,11 +44,11 @@ public:
     void Start(const TBitmap& Picture) {
         for (int32_t Y = 0; Y < Height(); ++Y) {
             const uint8_t* From = Picture.ScanLine(Y);
-            uint32_t* Into = Row(Y);
+            uint16_t* Into = Row(Y);
             for (int32_t X = 0; X < FWidth; ++X, From += 3, Into += 4) {
-                Into[0] = From[2] * 255u;
-                Into[1] = From[1] * 255u;
-                Into[2] = From[0] * 255u;
+                Into[0] = uint16_t(From[2] * 255u);
+                Into[1] = uint16_t(From[1] * 255u);
+                Into[2] = uint16_t(From[0] * 255u);
                 Into[3] = Opaque;
             }
         }
@@ -60,20 +62,21 @@ public:
         for (int32_t Y = Cut.Top; Y < Cut.Bottom; ++Y) {
             const uint8_t* From =
                 Layer.Pixels.Row(Y - Layer.At.Y) + size_t(Cut.Left - Layer.At.X) * 4;
-            uint32_t* Into = Row(Y - FArea.Top) + size_t(Cut.Left - FArea.Left) * 4;
+            uint16_t* Into = Row(Y - FArea.Top) + size_t(Cut.Left - FArea.Left) * 4;
             for (int32_t X = Cut.Left; X < Cut.Right; ++X, From += 4, Into += 4) {
                 const uint32_t Alpha = From[3];
                 if (Alpha == 0)
                     continue;
                 if (Alpha == 255) {
-                    Into[0] = From[0] * 255u, Into[1] = From[1] * 255u, Into[2] = From[2] * 255u;
+                    Into[0] = uint16_t(From[0] * 255u), Into[1] = uint16_t(From[1] * 255u),
+                    Into[2] = uint16_t(From[2] * 255u);
                     Into[3] = Opaque;
                     continue;
                 }
                 const uint32_t Left = 255 - Alpha;
                 for (int C = 0; C < 3; ++C)
-                    Into[C] = From[C] * Alpha + (Into[C] * Left + 127) / 255;
-                Into[3] = Alpha * 255 + (Into[3] * Left + 127) / 255;
+                    Into[C] = uint16_t(From[C] * Alpha + (Into[C] * Left + 127) / 255);
+                Into[3] = uint16_t(Alpha * 255 + (Into[3] * Left + 127) / 255);
             }
         }
     }
@@ -83,7 +86,7 @@ public:
         if (WantAlpha) {
             Result.Rgba = TRgbaImage(FWidth, Height());
             for (int32_t Y = 0; Y < Height(); ++Y) {
-                const uint32_t* From = Row(Y);
+                const uint16_t* From = Row(Y);
                 uint8_t* Into = Result.Rgba.Row(Y);
                 for (int32_t X = 0; X < FWidth; ++X, From += 4, Into += 4) {
                     const uint32_t Alpha = std::min<uint32_t>(From[3], Opaque);
@@ -102,7 +105,7 @@ public:
         Result.Opaque.SetPixelFormat(pf24bit);
         Result.Opaque.SetSize(FWidth, Height());
         for (int32_t Y = 0; Y < Height(); ++Y) {
-            const uint32_t* From = Row(Y);
+            const uint16_t* From = Row(Y);
             uint8_t* Into = Result.Opaque.ScanLine(Y);
             for (int32_t X = 0; X < FWidth; ++X, From += 4, Into += 3) {
                 Into[0] = uint8_t(std::min<uint32_t>(255, (From[2] + 127) / 255));
@@ -113,7 +116,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t Opaque = 255 * 255;
+    static constexpr uint16_t Opaque = 255 * 255;
     static TRect Intersected(const TRect& A, const TRect& B) {
         TRect Result = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top),
                             std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom));
@@ -122,12 +125,12 @@ private:
         return Result;
     }
     int32_t Height() const { return FArea.Bottom - FArea.Top; }
-    uint32_t* Row(int32_t Y) { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
-    const uint32_t* Row(int32_t Y) const { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
+    uint16_t* Row(int32_t Y) { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
+    const uint16_t* Row(int32_t Y) const { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
 
     TRect FArea;
     int32_t FWidth;
-    std::vector<uint32_t> FValues;
+    std::vector<uint16_t> FValues;
 };
 
 // A layer's texture, read from its path when it draws one.
