@@ -111,6 +111,12 @@ std::optional<std::string> TBatchRunner::Drawn(const TBatchItem& Item, TManifest
     return Renderer.Render(Design, Item.Design, Format, &Warnings);
 }
 
+QString NamedOnce(const QString& Name, const QString& Text) {
+    const bool Begins = Text.startsWith(Name) && Text.size() > Name.size() &&
+                        (Text[Name.size()] == u':' || Text[Name.size()] == u' ');
+    return Name.isEmpty() || Begins ? Text : Name + QStringLiteral(": ") + Text;
+}
+
 std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item, TStagedWrites* Staging,
                                                TManifestLine& Line, QStringList& Warnings) const {
     const QString& Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
@@ -142,7 +148,7 @@ std::optional<QString> TBatchRunner::RenderOne(const TBatchItem& Item, TStagedWr
                             .arg(FOptions.Size.height() * FOptions.Scale);
     } catch (const std::exception& Error) {
         TInterruption::Finished();
-        return Prefix + QString::fromUtf8(Error.what());
+        return NamedOnce(Called, QString::fromUtf8(Error.what()));
     }
     if (FManifest != nullptr) {
         Line.Bytes = int64_t(Bytes.size());

@@ -29,6 +29,10 @@ struct TBatchItem {
     int64_t Row = 0;
 };
 
+// Text after Name, unless it begins with that name already (a design file's
+// reader names the file it read), so that nothing is named twice.
+QString NamedOnce(const QString& Name, const QString& Text);
+
 class TStagedWrites;
 class TRunManifest;
 struct TManifestLine;

@@ -288,8 +288,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                  .arg(LastRow)
                  .arg(QString::fromStdString(MegabytesText(Claims.Bytes()))));
     } catch (const std::exception& Error) {
-        Fail((Run.DesignFile.isEmpty() ? QString() : Run.DesignFile + QStringLiteral(": ")) +
-             QString::fromUtf8(Error.what()));
+        Fail(NamedOnce(Run.DesignFile, QString::fromUtf8(Error.what())));
     }
     return Result;
 }

@@ -1526,6 +1526,9 @@ TEST_F(Compositions, MistakesWriteNothing) {
         EXPECT_EQ(Run.ExitCode, 1) << Case.To;
         EXPECT_TRUE(Run.ErrorLines.join('\n').contains(Case.Said))
             << Run.ErrorLines.join('\n').toStdString();
+        // The design is named once, though its reader names it too.
+        EXPECT_FALSE(Run.ErrorLines.join('\n').contains(Path("card.tvn") + ": " + Path("card.tvn")))
+            << Run.ErrorLines.join('\n').toStdString();
         EXPECT_FALSE(QFile::exists(Path("bad.png"))) << Case.To;
     }
 }
