@@ -185,7 +185,7 @@ double EdgeCoverage(double Offset, double Gx, double Gy) {
     return 1 - (Reach + Offset) * (Reach + Offset) / (2 * Gx * Gy);
 }
 
-std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
+std::vector<float> SignedEdgeDistances(TConstRasterView Coverage, TPoint Origin) {
     const int32_t Width = Coverage.Width, Height = Coverage.Height;
     if (Width <= 0 || Height <= 0)
         return {};
@@ -256,8 +256,8 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
             }
             const size_t I = size_t(Y) * Width + X;
             Owner[I] = int32_t(Pieces.size());
-            Pieces.push_back(
-                TPiece{float(X + Offset * Nx), float(Y + Offset * Ny), float(-Ny), float(Nx)});
+            Pieces.push_back(TPiece{float((X + Origin.X) + Offset * Nx),
+                                    float((Y + Origin.Y) + Offset * Ny), float(-Ny), float(Nx)});
             if (Partial(C))
                 PartialSeeds.push_back(I);
             D2[I] = float(Offset * Offset);
@@ -287,7 +287,8 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
             }
         if (!Bent)
             continue;
-        if (const auto Corner = CornerPiece(X, Y, Share(Coverage.Row(Y)[X]), Ring))
+        if (const auto Corner =
+                CornerPiece(X + Origin.X, Y + Origin.Y, Share(Coverage.Row(Y)[X]), Ring))
             Found.emplace_back(I, *Corner);
     }
     std::vector<TCorner> Corners;
@@ -295,8 +296,8 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
         Corner.first.Ty = float(Corners.size());
         Corners.push_back(Corner.second);
         Pieces[size_t(Owner[I])] = Corner.first;
-        D2[I] =
-            Distance2(Corner.first, Corners, float(I % size_t(Width)), float(I / size_t(Width)));
+        D2[I] = Distance2(Corner.first, Corners, float(int32_t(I % size_t(Width)) + Origin.X),
+                          float(int32_t(I / size_t(Width)) + Origin.Y));
     }
 
     // Each pixel takes the nearest of the pieces its neighbours carry.
@@ -304,7 +305,8 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage) {
         const int32_t Piece = Owner[From];
         if (Piece == Owner[I])
             return;
-        const float Nearer = Distance2(Pieces[size_t(Piece)], Corners, float(X), float(Y));
+        const float Nearer =
+            Distance2(Pieces[size_t(Piece)], Corners, float(X + Origin.X), float(Y + Origin.Y));
         if (Nearer < D2[I]) {
             D2[I] = Nearer;
             Owner[I] = Piece;

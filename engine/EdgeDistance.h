@@ -24,6 +24,7 @@
 #pragma once
 
 #include "platform/RasterView.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,8 +39,10 @@ inline uint32_t FullCoverage(uint8_t Coverage) {
     return Coverage >= FullLevel ? 255u : Coverage;
 }
 
-// Row-major, Width x Height values.
-std::vector<float> SignedEdgeDistances(TConstRasterView Coverage);
+// Row-major, Width x Height values. Origin is where Coverage lies in a larger
+// raster it was cut from: positions are reckoned in that raster's pixels, so
+// that the floating-point sums are the ones the whole raster gives.
+std::vector<float> SignedEdgeDistances(TConstRasterView Coverage, TPoint Origin = {});
 
 // The distance from a pixel's centre to a straight edge crossing its square
 // with the given coverage (0 .. 1), the edge's normal along (Gx, Gy):

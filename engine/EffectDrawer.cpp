@@ -1,5 +1,6 @@
 #include "engine/EffectDrawer.h"
 
+#include "engine/DrawnPart.h"
 #include "engine/EngineErrors.h"
 #include "engine/GraphicDrawing.h"
 #include "engine/MaskBlender.h"
@@ -134,7 +135,17 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
 
     TTextMask& Coverage = Mask();
     Coverage.SetLayout(FEffect->LineLayout().Block());
-    Coverage.Render(Text);
+    // Only what reaches the target is drawn: a long text shows a small part.
+    const int32_t Margin = StyleMargin();
+    const TSize Whole = Coverage.MeasureText(Text);
+    const std::optional<TDrawnPart> Part =
+        NeededPart(*FEffect, FScale, Margin, Whole, TextAt, ShadowAt,
+                   Rect(0, 0, Target->Width(), Target->Height()));
+    const TPartGuard Drawing(*this, Part ? Part->Mask : Rect(0, 0, Whole.cx, Whole.cy), Whole);
+    if (Part)
+        Coverage.RenderPart(Text, Part->Rendered);
+    else
+        Coverage.RenderAt(Text, Whole, TPoint{0, 0});
     if (FEffect->Outline())
         Coverage.Outline(FScale);
     if (FEffect->Spray() > 0)
@@ -143,6 +154,9 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
         Coverage.HorzMirror();
     if (FEffect->VertMirror())
         Coverage.VertMirror();
+    // Where the mask's pixels go: its part's corner moves them.
+    const TPoint PartAt{FPart.Left, FPart.Top};
+    const TPoint MaskAt{TextAt.X + PartAt.X, TextAt.Y + PartAt.Y};
 
     // The shadow switches the brush to clear so the text is blended over it;
     // the style is put back even when a later step fails.
@@ -154,21 +168,26 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
         if (Shadow.Blur() > 0)
             ShadowMask.Blur(Shadow.Blur(), FScale * FScale);
         const uint32_t Alpha = uint32_t(FEffect->Alpha()) * Shadow.Alpha() / 100;
-        Blend().BlendColor(ShadowAt.X, ShadowAt.Y, Shadow.Color(), TAlpha(std::min(Alpha, 100u)),
-                           ShadowMask);
+        Blend().BlendColor(ShadowAt.X + PartAt.X, ShadowAt.Y + PartAt.Y, Shadow.Color(),
+                           TAlpha(std::min(Alpha, 100u)), ShadowMask);
         Target->Brush().SetStyle(bsClear);
     }
     if (FEffect->Blur() > 0)
         Coverage.Blur(FEffect->Blur(), FScale * FScale);
 
     std::optional<TStyleShape> Shape;
-    const int32_t Margin = StyleMargin();
-    const TPoint LayerAt{TextAt.X - Margin, TextAt.Y - Margin};
+    TPoint LayerAt{TextAt.X - Margin, TextAt.Y - Margin};
     if (Margin > 0) {
-        if ((int64_t(Coverage.Width()) + 2 * Margin) * (int64_t(Coverage.Height()) + 2 * Margin) >
+        if ((int64_t(Whole.cx) + 2 * Margin) * (int64_t(Whole.cy) + 2 * Margin) >
             TTextMask::MaxMaskPixels)
             throw ETextTooLarge();
-        Shape.emplace(std::as_const(Coverage).View(), Margin);
+        if (Part) {
+            Shape.emplace(std::as_const(Coverage).View(),
+                          TPoint{PartAt.X + Margin, PartAt.Y + Margin}, Part->Shape, Margin);
+            LayerAt = TPoint{LayerAt.X + Part->Shape.Left, LayerAt.Y + Part->Shape.Top};
+        } else {
+            Shape.emplace(std::as_const(Coverage).View(), Margin);
+        }
         DrawStylesUnder(*Shape, LayerAt);
     }
 
@@ -177,17 +196,17 @@ void TEffectDrawer::TextOut(int32_t X, int32_t Y, const UnicodeString& Text) {
         FillTexture();
         if (FEffect->Noise() > 0)
             AddNoise(FEffect->Noise());
-        Blend().BlendForeground(TextAt.X, TextAt.Y, FEffect->Alpha(), Coverage);
+        Blend().BlendForeground(MaskAt.X, MaskAt.Y, FEffect->Alpha(), Coverage);
     } else if (FEffect->Gradual().Enabled()) {
         FillGradual();
         if (FEffect->Noise() > 0)
             AddNoise(FEffect->Noise());
-        Blend().BlendForeground(TextAt.X, TextAt.Y, FEffect->Alpha(), Coverage);
+        Blend().BlendForeground(MaskAt.X, MaskAt.Y, FEffect->Alpha(), Coverage);
     } else if (FEffect->Noise() > 0) {
         FillNoise();
-        Blend().BlendForeground(TextAt.X, TextAt.Y, FEffect->Alpha(), Coverage);
+        Blend().BlendForeground(MaskAt.X, MaskAt.Y, FEffect->Alpha(), Coverage);
     } else {
-        Blend().BlendColor(TextAt.X, TextAt.Y, Target->Font().Color(), FEffect->Alpha(), Coverage);
+        Blend().BlendColor(MaskAt.X, MaskAt.Y, Target->Font().Color(), FEffect->Alpha(), Coverage);
     }
     if (Shape) {
         Target->Brush().SetStyle(bsClear);
@@ -241,10 +260,12 @@ void TEffectDrawer::FillGradual() {
     const TTextGradual& Gradual = FEffect->Gradual();
     if (Canvas() == nullptr || !Gradual.Enabled())
         return;
-    const int32_t Width = Mask().Width();
-    const int32_t Height = Mask().Height();
+    // The ramp spans the whole mask; a part takes its stretch of it.
+    const int32_t Width = FWhole.cx > 0 ? FWhole.cx : Mask().Width();
+    const int32_t Height = FWhole.cy > 0 ? FWhole.cy : Mask().Height();
+    const TRect Area = FWhole.cx > 0 ? FPart : Rect(0, 0, Width, Height);
     TBitmap& Fore = Blend().ForeBmp();
-    Fore.SetSize(Width, Height);
+    Fore.SetSize(Area.Width(), Area.Height());
 
     const TGradualStyle Style = Gradual.Style();
     const bool Horizontal =
@@ -269,14 +290,14 @@ void TEffectDrawer::FillGradual() {
             std::memcpy(&Line[size_t(Count - 1 - F) * 3], &Line[size_t(F) * 3], 3);
 
     const TRasterView Rows = Fore.View();
-    for (int32_t Row = 0; Row < Height; ++Row) {
+    for (int32_t Row = 0; Row < Area.Height(); ++Row) {
         uint8_t* Pixels = Rows.Row(Row);
         if (Horizontal) {
-            std::memcpy(Pixels, Line.data(), Line.size());
+            std::memcpy(Pixels, &Line[size_t(Area.Left) * 3], size_t(Area.Width()) * 3);
             continue;
         }
-        const uint8_t* Colour = &Line[size_t(Row) * 3];
-        for (int32_t X = 0; X < Width; ++X)
+        const uint8_t* Colour = &Line[size_t(Area.Top + Row) * 3];
+        for (int32_t X = 0; X < Area.Width(); ++X)
             std::memcpy(Pixels + X * 3, Colour, 3);
     }
 }
@@ -315,30 +336,35 @@ void TEffectDrawer::FillTexture() {
     const TTextTexture& Texture = FEffect->Texture();
     if (Canvas() == nullptr || !Texture.Enabled())
         return;
-    const int32_t Width = Mask().Width();
-    const int32_t Height = Mask().Height();
+    // The picture lies on the whole mask; a part shows its piece of it.
+    const int32_t Width = FWhole.cx > 0 ? FWhole.cx : Mask().Width();
+    const int32_t Height = FWhole.cy > 0 ? FWhole.cy : Mask().Height();
+    const TRect Area = FWhole.cx > 0 ? FPart : Rect(0, 0, Width, Height);
+    const int32_t Left = -Area.Left, Top = -Area.Top;
     TBitmap& Fore = Blend().ForeBmp();
-    Fore.SetSize(Width, Height);
+    Fore.SetSize(Area.Width(), Area.Height());
     TCanvas& Surface = Fore.Canvas();
     Surface.Brush().SetStyle(bsSolid);
     Surface.Brush().SetColor(Canvas()->Font().Color());
-    Surface.FillRect(Rect(0, 0, Width, Height));
+    Surface.FillRect(Rect(0, 0, Area.Width(), Area.Height()));
 
     const TGraphic* Graphic = Texture.Picture().Graphic();
     if (Graphic == nullptr)
         return;
     switch (Texture.Mode()) {
     case tmTiled:
-        TileGraphic(Surface, Rect(0, 0, Width, Height), Graphic);
+        TileGraphic(Surface, Rect(Left, Top, Left + Width, Top + Height), Graphic);
         break;
     case tmStretched:
-        StretchDrawGraphic(Surface, Rect(0, 0, Width, Height), Graphic, Surface.Font().Color());
+        StretchDrawGraphic(Surface, Rect(Left, Top, Left + Width, Top + Height), Graphic,
+                           Surface.Font().Color());
         break;
     case tmCenter:
-        Surface.Draw((Width - Graphic->Width()) / 2, (Height - Graphic->Height()) / 2, *Graphic);
+        Surface.Draw(Left + (Width - Graphic->Width()) / 2, Top + (Height - Graphic->Height()) / 2,
+                     *Graphic);
         break;
     case tmNormal:
-        Surface.Draw(0, 0, *Graphic);
+        Surface.Draw(Left, Top, *Graphic);
         break;
     }
 }

@@ -17,7 +17,9 @@
 // mask and offset and is not stroked. Widths, sizes and offsets are designed
 // pixels, drawn Scale times larger. The styles need room outside the letters:
 // the text's box grows by StyleMargin() on every side, and with every style off
-// it is 0 and nothing of the drawing changes.
+// it is 0 and nothing of the drawing changes. Only the part of the text that
+// reaches the target canvas is drawn, with the pixels a whole drawing gives
+// there (DrawnPart.h).
 #pragma once
 
 #include "engine/TextDrawer.h"
@@ -65,10 +67,32 @@ public:
     void TileGraphic(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic);
 
 private:
+    // Says, while a drawing lasts, which part of the whole mask is drawn.
+    class TPartGuard {
+    public:
+        TPartGuard(TEffectDrawer& Drawer, const TRect& Part, TSize Whole) : FDrawer(Drawer) {
+            FDrawer.FPart = Part;
+            FDrawer.FWhole = Whole;
+        }
+        ~TPartGuard() {
+            FDrawer.FPart = TRect{};
+            FDrawer.FWhole = TSize{};
+        }
+        TPartGuard(const TPartGuard&) = delete;
+        TPartGuard& operator=(const TPartGuard&) = delete;
+
+    private:
+        TEffectDrawer& FDrawer;
+    };
+
     // The styles drawn under the fill and over it, from the same shape.
     void DrawStylesUnder(TStyleShape& Shape, TPoint At);
     void DrawStylesOver(TStyleShape& Shape, TPoint At);
 
     std::unique_ptr<TTextEffect> FEffect;
     int32_t FScale = 1;
+    // While TextOut draws: the part of the whole mask, of size FWhole, that
+    // the mask holds; the fills follow it. FWhole is 0 x 0 otherwise.
+    TRect FPart;
+    TSize FWhole;
 };

@@ -13,10 +13,25 @@ TStyleShape::TStyleShape(TConstRasterView Coverage, int32_t Margin)
                     size_t(Coverage.Width));
 }
 
+TStyleShape::TStyleShape(TConstRasterView Coverage, TPoint CoverageAt, const TRect& Area,
+                         int32_t Margin)
+    : FMargin(std::max(Margin, 0)), FWidth(std::max(Area.Width(), 0)),
+      FHeight(std::max(Area.Height(), 0)), FOrigin{Area.Left, Area.Top},
+      FCoverage(size_t(FWidth) * size_t(FHeight), 0) {
+    // The coverage's columns and rows that lie in the area.
+    const int32_t Left = std::max(CoverageAt.X, Area.Left);
+    const int32_t Right = std::min(CoverageAt.X + Coverage.Width, Area.Left + FWidth);
+    const int32_t Top = std::max(CoverageAt.Y, Area.Top);
+    const int32_t Bottom = std::min(CoverageAt.Y + Coverage.Height, Area.Top + FHeight);
+    for (int32_t Y = Top; Y < Bottom && Left < Right; ++Y)
+        std::memcpy(&FCoverage[size_t(Y - Area.Top) * FWidth + size_t(Left - Area.Left)],
+                    Coverage.Row(Y - CoverageAt.Y) + (Left - CoverageAt.X), size_t(Right - Left));
+}
+
 const std::vector<float>& TStyleShape::EdgeDistances() {
     // An empty shape measures to nothing again, at no cost.
     if (FDistances.empty())
-        FDistances = SignedEdgeDistances(Coverage());
+        FDistances = SignedEdgeDistances(Coverage(), FOrigin);
     return FDistances;
 }
 

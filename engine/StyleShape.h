@@ -18,10 +18,17 @@ public:
     // Copies Coverage into the middle of a raster Margin pixels larger on
     // every side; the margin reads as no coverage.
     TStyleShape(TConstRasterView Coverage, int32_t Margin);
+    // Area (cut to that raster) of the shape a whole coverage with this margin
+    // gives, in that shape's pixels; Coverage is the part of the coverage
+    // that lies with its top-left at CoverageAt there, and reads as none
+    // beyond. Distances are reckoned in the whole shape's pixels.
+    TStyleShape(TConstRasterView Coverage, TPoint CoverageAt, const TRect& Area, int32_t Margin);
 
     int32_t Margin() const { return FMargin; }
     int32_t Width() const { return FWidth; }
     int32_t Height() const { return FHeight; }
+    // Where this shape lies in the whole one: (0, 0) unless it is a part.
+    TPoint Origin() const { return FOrigin; }
     TConstRasterView Coverage() const {
         return TConstRasterView{FCoverage.data(), FWidth, FHeight, FWidth};
     }
@@ -33,6 +40,7 @@ private:
     int32_t FMargin;
     int32_t FWidth;
     int32_t FHeight;
+    TPoint FOrigin;
     std::vector<uint8_t> FCoverage;
     std::vector<float> FDistances;
 };

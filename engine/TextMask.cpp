@@ -117,6 +117,15 @@ void TTextMask::FreeWorkBitmap() {
 }
 
 void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
+    RenderRegion(Text, Size, Origin, std::nullopt);
+}
+
+void TTextMask::RenderPart(const UnicodeString& Text, const TRect& Part) {
+    RenderRegion(Text, MeasureText(Text), TPoint{0, 0}, Part);
+}
+
+void TTextMask::RenderRegion(const UnicodeString& Text, TSize Size, TPoint Origin,
+                             const std::optional<TRect>& Wanted) {
     TCanvas* Canvas = OwnerCanvas();
     if (Canvas == nullptr)
         return;
@@ -124,30 +133,56 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
     const int32_t Height = Size.cy > 0 ? Size.cy : 0;
     if (int64_t(Width) * Height > MaxMaskPixels)
         throw ETextTooLarge();
+    // A part is refused as the whole text would be, so that what fails
+    // does not depend on how much of it is shown.
+    const int64_t WorkWidth = int64_t(Width) * FScale;
+    const int64_t WorkHeight = int64_t(Height) * FScale;
+    if (Wanted && WorkWidth * WorkHeight > FMaxBandPixels &&
+        (FMaxBandPixels / WorkWidth - 2 * BandMargin) / FScale < 1)
+        throw ETextTooLarge();
+    TRect Part = Rect(0, 0, Width, Height);
+    if (Wanted)
+        Part = Rect(std::clamp(Wanted->Left, 0, Width), std::clamp(Wanted->Top, 0, Height),
+                    std::clamp(Wanted->Right, 0, Width), std::clamp(Wanted->Bottom, 0, Height));
+    if (Part.IsEmpty())
+        Part = Rect(0, 0, 0, 0);
+    const bool Whole = Part == Rect(0, 0, Width, Height);
+
+    // The work raster's columns: the whole raster's, or the part's reaching
+    // BandMargin beyond it on either side, except where the whole raster ends.
+    const int64_t FirstColumn =
+        Whole ? 0 : std::max<int64_t>(int64_t(Part.Left) * FScale - BandMargin, 0);
+    const int64_t EndColumn =
+        Whole ? WorkWidth : std::min<int64_t>(int64_t(Part.Right) * FScale + BandMargin, WorkWidth);
+    const int64_t RasterWidth = EndColumn - FirstColumn;
     // A work raster within the band's pixels is drawn whole, as it always
     // was; a larger one a band of mask rows at a time, each band's raster
     // reaching BandMargin rows beyond its own on either side.
-    const int64_t WorkWidth = int64_t(Width) * FScale;
-    const int64_t WorkHeight = int64_t(Height) * FScale;
-    int32_t BandRows = Height;
-    int32_t RasterRows = int32_t(WorkHeight);
-    if (WorkWidth * WorkHeight > FMaxBandPixels) {
-        const int64_t Fitting = (FMaxBandPixels / WorkWidth - 2 * BandMargin) / FScale;
+    const int64_t FirstRow =
+        Whole ? 0 : std::max<int64_t>(int64_t(Part.Top) * FScale - BandMargin, 0);
+    const int64_t EndRow =
+        Whole ? WorkHeight
+              : std::min<int64_t>(int64_t(Part.Bottom) * FScale + BandMargin, WorkHeight);
+    int32_t BandRows = Part.Height();
+    int32_t RasterRows = int32_t(EndRow - FirstRow);
+    if (RasterWidth * (EndRow - FirstRow) > FMaxBandPixels) {
+        const int64_t Fitting = (FMaxBandPixels / RasterWidth - 2 * BandMargin) / FScale;
         if (Fitting < 1)
             throw ETextTooLarge();
         BandRows = int32_t(Fitting);
         RasterRows = BandRows * FScale + 2 * BandMargin;
     }
+    const bool Banded = BandRows < Part.Height();
 
     // A new bitmap comes zeroed, which is black: only one left by an
     // interrupted render, or by the band before, needs clearing, and the
     // pages the text does not reach are then never written.
     bool Cleared = !FWorkBitmap;
     TBitmap& Work = CreateWorkBitmap();
-    if (BandRows < Height) {
+    if (Banded || !Whole) {
         // Exactly the band's size, so that its edges are where they are meant to be.
-        if (Work.Width() != WorkWidth || Work.Height() != RasterRows)
-            Work.SetSize(int32_t(WorkWidth), RasterRows);
+        if (Work.Width() != RasterWidth || Work.Height() != RasterRows)
+            Work.SetSize(int32_t(RasterWidth), RasterRows);
     } else if (Work.Width() < WorkWidth || Work.Height() < WorkHeight) {
         // Grown, never shrunk, so a bitmap left by an interrupted render serves again.
         Work.SetSize(std::max(Work.Width(), int32_t(WorkWidth)),
@@ -169,15 +204,17 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
         X += Rotated.X * FScale;
         Y += Rotated.Y * FScale;
     }
+    X -= int32_t(FirstColumn);
     const bool Plain = IsPlainLine(Text, FLayout);
 
     // Size and buffer change together, so the mask never describes more rows
     // than its buffer holds.
-    SetSize(Width, Height);
+    SetSize(Part.Width(), Part.Height());
     FRasterStride = AlignedStride(Work.Width());
-    const TRasterView Whole = View();
+    const TRasterView Into = View();
     const TConstRasterView Raster = std::as_const(Work).View();
-    for (int32_t Top = 0; Top < Height; Top += BandRows) {
+    const int64_t Skipped = int64_t(Part.Left) * FScale - FirstColumn;
+    for (int32_t Top = Part.Top; Top < Part.Bottom; Top += BandRows) {
         if (!Cleared) {
             WorkCanvas.Brush().SetStyle(bsSolid);
             WorkCanvas.FillRect(Rect(0, 0, Work.Width(), Work.Height()));
@@ -189,17 +226,22 @@ void TTextMask::RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin) {
         // the band's raster starts a margin above its rows and ends a margin
         // below, except at the picture's first and last rows, where it ends
         // where the whole raster ends.
-        const int32_t First = int32_t(
-            std::clamp<int64_t>(int64_t(Top) * FScale - BandMargin, 0, WorkHeight - Raster.Height));
+        const int32_t First = Banded
+                                  ? int32_t(std::clamp<int64_t>(int64_t(Top) * FScale - BandMargin,
+                                                                0, WorkHeight - Raster.Height))
+                                  : int32_t(FirstRow);
         if (Plain)
             WorkCanvas.TextOut(X, Y - First, Text);
         else
             WorkCanvas.TextBlockOut(X, Y - First, Text, FLayout);
-        const int32_t Rows = std::min(BandRows, Height - Top);
+        const int32_t Rows = std::min(BandRows, Part.Bottom - Top);
         ReduceRaster(
-            TConstRasterView{Raster.Bits + (Top * FScale - First) * Raster.Stride, Raster.Width,
+            TConstRasterView{Raster.Bits + (Top * FScale - First) * Raster.Stride + Skipped,
+                             Raster.Width - int32_t(Skipped),
                              Raster.Height - (Top * FScale - First), Raster.Stride},
-            TRasterView{Whole.Bits + Top * Whole.Stride, Width, Rows, Whole.Stride}, FQuality);
+            TRasterView{Into.Bits + (Top - Part.Top) * Into.Stride, Part.Width(), Rows,
+                        Into.Stride},
+            FQuality);
     }
     FreeWorkBitmap();
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TBitmap;
 class TCanvas;
@@ -61,6 +62,11 @@ public:
 
     void Render(const UnicodeString& Text);
     void RenderAt(const UnicodeString& Text, TSize Size, TPoint Origin);
+    // Only Part (in the coordinates of the mask Render gives, cut to it) of
+    // that mask, with the same pixels; the mask takes Part's size. The work
+    // raster reaches BandMargin beyond the part, as a band's does. A text
+    // too large to render whole is refused as Render refuses it.
+    void RenderPart(const UnicodeString& Text, const TRect& Part);
 
     // Row 0 is the top row. Raises EInvalidLine outside 0 .. Height - 1.
     uint8_t* ScanLine(int32_t Row);
@@ -104,6 +110,8 @@ public:
 
 private:
     TCanvas* OwnerCanvas() const;
+    void RenderRegion(const UnicodeString& Text, TSize Size, TPoint Origin,
+                      const std::optional<TRect>& Part);
     // A copy of the coverage bytes, for filters that read neighbours.
     std::unique_ptr<uint8_t[]> CopyBuffer() const;
     TBitmap& CreateWorkBitmap();
