@@ -191,6 +191,21 @@ void TCanvasView::paintEvent(QPaintEvent*) {
     Painter.drawImage(Area, FPicture);
 }
 
+bool TCanvasView::event(QEvent* Event) {
+    // Qt 6.6 says a density change in its own event; earlier ones send every
+    // widget a screen change when its window moves to another screen.
+    bool Moved = Event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    Moved = Moved || Event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    const bool Handled = QAbstractScrollArea::event(Event);
+    // A picture drawn for this density is kept (a fractional one is always
+    // drawn again: it was drawn at the next whole scale).
+    if (Moved && (FPicture.isNull() || FPicture.devicePixelRatio() != devicePixelRatioF()))
+        emit DensityChanged();
+    return Handled;
+}
+
 void TCanvasView::resizeEvent(QResizeEvent* Event) {
     QAbstractScrollArea::resizeEvent(Event);
     UpdateScrollBars();

@@ -47,8 +47,12 @@ signals:
     void ZoomChanged(double Zoom);
     // A new picture is on the screen (or the bare canvas for a null one).
     void PictureShown();
+    // The view moved to a screen of another density, or its screen's density
+    // changed: the picture is to be drawn again for it.
+    void DensityChanged();
 
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;

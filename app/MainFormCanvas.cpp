@@ -65,6 +65,8 @@ void TMainForm::CreateCanvas() {
         Canvas().SetPicture(QImage());
         ShowPreviewProblem(Problem);
     });
+    connect(&Canvas(), &TCanvasView::DensityChanged, this,
+            [this] { RequestPreview(DesignFromControls()); });
     connect(&Canvas(), &TCanvasView::CanvasSizeChanged, this, [this](QSize Size) {
         FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
         RequestPreview(DesignFromControls());

@@ -225,3 +225,25 @@ TEST_F(MainWindow, TheCanvasTakesItsSizeAndShowsTheNewestDesign) {
     EXPECT_EQ(Shown(), TPreviewDrawer::Draw(Newest));
     EXPECT_EQ(Form.Canvas().Action("Fit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
 }
+
+// Moved to a screen of another density, the canvas is drawn again for it; a
+// screen of the density its picture was drawn for draws nothing again.
+TEST_F(MainWindow, TheCanvasIsDrawnAgainOnAScreenOfAnotherDensity) {
+    Show();
+    Settle();
+    const qreal Ratio = Form.Canvas().devicePixelRatioF();
+    QEvent Moved(QEvent::ScreenChangeInternal);
+    const uint64_t Before = Form.Drawer().Requests();
+    QCoreApplication::sendEvent(&Form.Canvas(), &Moved);
+    EXPECT_EQ(Form.Drawer().Requests(), Before);
+
+    // As if the picture had been drawn on a screen twice as dense.
+    QImage Denser = Shown().scaled(Shown().size() * 2);
+    Denser.setDevicePixelRatio(Ratio * 2);
+    Form.Canvas().SetPicture(Denser);
+    QCoreApplication::sendEvent(&Form.Canvas(), &Moved);
+    EXPECT_EQ(Form.Drawer().Requests(), Before + 1);
+    Settle();
+    EXPECT_EQ(Shown().devicePixelRatio(), Ratio);
+    EXPECT_EQ(Shown().size(), Form.Canvas().CanvasSize() * Ratio);
+}
