@@ -143,7 +143,8 @@ TDataExportDialog::TDataExportDialog(const TDesign& Design, const QString& Name,
     Layout->addWidget(FProgress);
     FMessages = new QPlainTextEdit(this);
     FMessages->setReadOnly(true);
-    FMessages->setPlaceholderText(tr("Rows that fail are listed here."));
+    FMessages->setPlaceholderText(
+        tr("Rows that fail, and rows whose text is cut or made smaller, are listed here."));
     FMessages->setMaximumHeight(90);
     Layout->addWidget(FMessages);
     FStatus = new QLabel(this);
@@ -368,6 +369,8 @@ void TDataExportDialog::StartExport() {
         return;
     }
     FMessages->clear();
+    FFits = TRowFits(FTable->text());
+    FErrorTail.clear();
     FStatus->setText(tr("Exporting..."));
     FProgress->setRange(0, 0); // busy until the renderer has counted the rows
     FCancelled = false;
@@ -376,14 +379,11 @@ void TDataExportDialog::StartExport() {
         connect(FExportRun, &QProcess::readyReadStandardOutput, this,
                 &TDataExportDialog::ReadProgress);
         connect(FExportRun, &QProcess::readyReadStandardError, this, [this] {
-            const QString Text = QString::fromUtf8(FExportRun->readAllStandardError());
-            for (const QString& Line : Text.split(u'\n', Qt::SkipEmptyParts)) {
-                const QString Message =
-                    QString(Line).replace(QLatin1String("tessavane-render: "), QString());
-                // A cancel is said in the status, not listed as a failed row.
-                if (!(FCancelled && Message.startsWith(QLatin1String("interrupted:"))))
-                    FMessages->appendPlainText(Message);
-            }
+            FErrorTail += QString::fromUtf8(FExportRun->readAllStandardError());
+            // Whole lines only: a message may come in two reads.
+            const qsizetype End = FErrorTail.lastIndexOf(u'\n') + 1;
+            ReadMessages(FErrorTail.left(End));
+            FErrorTail.remove(0, End);
         });
         connect(FExportRun, &QProcess::finished, this,
                 [this](int ExitCode) { ExportEnded(ExitCode); });
@@ -401,6 +401,19 @@ void TDataExportDialog::StartExport() {
     UpdateButtons();
 }
 
+void TDataExportDialog::ReadMessages(const QString& Text) {
+    for (const QString& Line : Text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString Message =
+            QString(Line).replace(QLatin1String("tessavane-render: "), QString());
+        // A row whose text was cut or made smaller is said once the export ends.
+        if (FFits.Take(Message))
+            continue;
+        // A cancel is said in the status, not listed as a failed row.
+        if (!(FCancelled && Message.startsWith(QLatin1String("interrupted:"))))
+            FMessages->appendPlainText(Message);
+    }
+}
+
 void TDataExportDialog::ReadProgress() {
     while (FExportRun->canReadLine()) {
         const QStringList Parts = QString::fromUtf8(FExportRun->readLine()).trimmed().split(u' ');
@@ -416,6 +429,8 @@ void TDataExportDialog::ReadProgress() {
 
 void TDataExportDialog::ExportEnded(int ExitCode) {
     ReadProgress();
+    ReadMessages(FErrorTail + QString::fromUtf8(FExportRun->readAllStandardError()));
+    FErrorTail.clear();
     FProgress->setRange(0, 1000);
     if (ExitCode < 0) {
         FStatus->setText(tr("The renderer (%1) could not be started.").arg(RendererPath()));
@@ -424,7 +439,17 @@ void TDataExportDialog::ExportEnded(int ExitCode) {
     } else {
         if (ExitCode == 0)
             FProgress->setValue(1000);
-        Commit(ExitCode != 0);
+        // Said of the pictures written only, not of an export called off.
+        if (Commit(ExitCode != 0) && FFits.Rows() > 0) {
+            for (const QString& Said : FFits.Summary())
+                FMessages->appendPlainText(Said);
+            FStatus->setText(FStatus->text() + QLatin1Char(' ') +
+                             (FFits.Rows() == 1
+                                  ? tr("The text of 1 row did not fit as designed (listed above).")
+                                  : tr("The text of %1 rows did not fit as designed (listed "
+                                       "above).")
+                                        .arg(FFits.Rows())));
+        }
     }
     FStaging.reset(); // with whatever was not moved
     UpdateButtons();
@@ -440,19 +465,19 @@ QString Pictures(qsizetype Count) {
 
 } // namespace
 
-void TDataExportDialog::Commit(bool RowsFailed) {
+bool TDataExportDialog::Commit(bool RowsFailed) {
     const QStringList Names = FStaging->Names();
     if (Names.isEmpty()) {
         FStatus->setText(RowsFailed ? tr("Nothing was exported: no row could be drawn (listed "
                                          "above).")
                                     : tr("Nothing was exported: the table has no rows."));
-        return;
+        return false;
     }
     const qsizetype Taken = FStaging->Taken();
     const TExisting Choice = Taken > 0 ? AskExisting(Taken, Names.size()) : exReplace;
     if (Choice == exCancel) {
         FStatus->setText(tr("Cancelled: nothing was written to %1.").arg(FFolder->text()));
-        return;
+        return false;
     }
     const TStagedPictures::TMoved Moved = FStaging->MoveIn(Choice == exReplace);
     for (const QString& Failure : Moved.Failed)
@@ -469,6 +494,7 @@ void TDataExportDialog::Commit(bool RowsFailed) {
     if (RowsFailed)
         Said += tr("; some rows failed (listed above)");
     FStatus->setText(Said + QLatin1Char('.'));
+    return true;
 }
 
 void TDataExportDialog::UpdateButtons() {

@@ -11,6 +11,7 @@
 // cancelled export writes nothing.
 #pragma once
 
+#include "app/RowFits.h"
 #include "app/TableScan.h"
 #include "document/Design.h"
 
@@ -90,12 +91,15 @@ private:
     void StartExport();
     void ShowPreview(int ExitCode);
     void ReadProgress();
+    // Lists the renderer's messages of failed rows; keeps the rows whose
+    // text was cut or made smaller for the end.
+    void ReadMessages(const QString& Text);
     void ExportEnded(int ExitCode);
     void UpdateButtons();
     QStringList DesignArguments() const;
     // Moves the staged pictures into the folder as the user chooses; says
-    // what was written.
-    void Commit(bool RowsFailed);
+    // what was written. False when nothing was: none drawn, or called off.
+    bool Commit(bool RowsFailed);
     // Reads the table through off the window's thread: its rows and its
     // longest value, then draws the chosen and the longest row.
     void StartScan();
@@ -130,6 +134,8 @@ private:
     std::unique_ptr<TStagedPictures> FStaging;
     QTimer* FTyped = nullptr;
     QString FPreviewed; // the table the pictures show
+    TRowFits FFits;
+    QString FErrorTail; // what the renderer said after its last whole line
     bool FCancelled = false;
     bool FSaved = false; // the design is in FWork for the renderer
 };

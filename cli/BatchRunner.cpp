@@ -108,7 +108,16 @@ std::optional<std::string> TBatchRunner::Drawn(const TBatchItem& Item, TManifest
             return std::nullopt;
         }
     }
-    return Renderer.Render(Design, Item.Design, Format, &Warnings);
+    // A table's row says what its own values made of the text: cut by the
+    // picture, or drawn smaller to fit a box.
+    if (Item.Row == 0)
+        return Renderer.Render(Design, Item.Design, Format, &Warnings);
+    QStringList Shrunk;
+    std::string Picture = Renderer.Render(Design, Item.Design, Format, &Warnings, &Shrunk);
+    Warnings << Shrunk;
+    if (const std::optional<QString> Cut = Renderer.CutNote(Design))
+        Warnings << *Cut;
+    return Picture;
 }
 
 QString NamedOnce(const QString& Name, const QString& Text) {

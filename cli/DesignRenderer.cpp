@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
     ApplyKeySettings(FOptions.Settings, Design);
     if (FOptions.Text)
@@ -64,20 +66,49 @@ void TDesignRenderer::RenderPixels(const TDesign& Design, const QString& DesignF
 }
 
 std::string TDesignRenderer::Render(const TDesign& Design, const QString& DesignFile,
-                                    TImageFormat Format, QStringList* Warnings) const {
+                                    TImageFormat Format, QStringList* Warnings,
+                                    QStringList* Shrunk) const {
     // A transparent design is written with real alpha where the format has it.
     const bool WantAlpha = Design.Transparent && KeepsAlpha(Format);
     TExportPicture Drawn;
     if (Design.IsComposition()) {
-        std::vector<std::string> Clipped;
+        std::vector<std::string> Clipped, Smaller;
         DrawComposition(Design, DesignFile.toStdU16String(), Settings(Design), WantAlpha, Drawn,
-                        &Clipped);
+                        &Clipped, Shrunk ? &Smaller : nullptr);
         if (Warnings)
             for (const std::string& Said : Clipped)
                 *Warnings << QString::fromStdString(Said);
+        if (Shrunk)
+            for (const std::string& Said : Smaller)
+                *Shrunk << QString::fromStdString(Said);
     } else {
         const auto Picture = Texture(Design, DesignFile);
         DrawForExport(Design, Picture.get(), Settings(Design), WantAlpha, Drawn);
     }
     return EncodeImage(Drawn, Format, FOptions.Encoding);
+}
+
+std::optional<QString> TDesignRenderer::CutNote(const TDesign& Drawn) const {
+    if (FOptions.FitMargin || Drawn.IsComposition())
+        return std::nullopt;
+    const TRenderSettings Settings = this->Settings(Drawn);
+    const TSize Box = DesignTextBox(Drawn, Settings);
+    const int Width = Settings.Width * Settings.Scale, Height = Settings.Height * Settings.Scale;
+    // A text too large for any picture is refused by the render, with its reason.
+    if ((Box.cx <= Width && Box.cy <= Height) || int64_t(Box.cx) * Box.cy > (int64_t(64) << 20))
+        return std::nullopt;
+    QStringList Lost;
+    if (Box.cx > Width)
+        Lost << QStringLiteral("%1 pixels across").arg(Box.cx - Width);
+    if (Box.cy > Height)
+        Lost << QStringLiteral("%1 pixels down").arg(Box.cy - Height);
+    return QStringLiteral("the text (%1x%2) is cut by the %3x%4 picture, %5 lost; "
+                          "use --fit, --size %6x%7 or a smaller font")
+        .arg(Box.cx)
+        .arg(Box.cy)
+        .arg(Width)
+        .arg(Height)
+        .arg(Lost.join(QStringLiteral(" and ")))
+        .arg((std::max(Box.cx, Width) + Settings.Scale - 1) / Settings.Scale)
+        .arg((std::max(Box.cy, Height) + Settings.Scale - 1) / Settings.Scale);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class TBitmap;
@@ -26,9 +27,16 @@ public:
     void RenderPixels(const TDesign& Design, const QString& DesignFile, TBitmap& Pixels) const;
     // The image file's bytes, through the export's writers; a transparent
     // design as PNG, GIF or WebP with straight alpha.
-    // A composition's text that had to be cut at its box is said in Warnings.
+    // A composition's text that had to be cut at its box is said in Warnings;
+    // one drawn smaller than its size to fit its box in Shrunk, when given.
     std::string Render(const TDesign& Design, const QString& DesignFile, TImageFormat Format,
-                       QStringList* Warnings = nullptr) const;
+                       QStringList* Warnings = nullptr, QStringList* Shrunk = nullptr) const;
+
+    // What the picture's fixed size cuts of the text of Drawn (with the
+    // overrides applied): "the text (WxH) is cut by the WxH picture, ...".
+    // None for a text that fits, a composition (it says what it cuts as it
+    // is drawn) and --fit.
+    std::optional<QString> CutNote(const TDesign& Drawn) const;
 
     // The picture's size, scale and quality the options ask for (the
     // design's own quality where the options name none).

@@ -73,28 +73,8 @@ void CheckDrawing(const TRenderOptions& Options, const QString& Name, const TDes
     if (const std::optional<QString> Font = FontWarning(Drawn))
         Warnings << Prefix + *Font;
     // A composition says what it cuts as it is drawn, layer by layer.
-    if (Options.FitMargin || Drawn.IsComposition())
-        return;
-    const TRenderSettings Settings = Renderer.Settings(Drawn);
-    const TSize Box = DesignTextBox(Drawn, Settings);
-    const int Width = Settings.Width * Settings.Scale, Height = Settings.Height * Settings.Scale;
-    // A text too large for any picture is refused by the render, with its reason.
-    if ((Box.cx <= Width && Box.cy <= Height) || int64_t(Box.cx) * Box.cy > (int64_t(64) << 20))
-        return;
-    QStringList Lost;
-    if (Box.cx > Width)
-        Lost << QStringLiteral("%1 pixels across").arg(Box.cx - Width);
-    if (Box.cy > Height)
-        Lost << QStringLiteral("%1 pixels down").arg(Box.cy - Height);
-    Warnings << Prefix + QStringLiteral("the text (%1x%2) is cut by the %3x%4 picture, %5 lost; "
-                                        "use --fit, --size %6x%7 or a smaller font")
-                             .arg(Box.cx)
-                             .arg(Box.cy)
-                             .arg(Width)
-                             .arg(Height)
-                             .arg(Lost.join(QStringLiteral(" and ")))
-                             .arg((std::max(Box.cx, Width) + Settings.Scale - 1) / Settings.Scale)
-                             .arg((std::max(Box.cy, Height) + Settings.Scale - 1) / Settings.Scale);
+    if (const std::optional<QString> Cut = Renderer.CutNote(Drawn))
+        Warnings << Prefix + *Cut;
 }
 
 // Reads the item's design once, before the run, and notes the files it

@@ -150,9 +150,9 @@ std::string LayerName(size_t Index) {
 class TLayerPlacer {
 public:
     TLayerPlacer(const TRenderSettings& Settings, const UnicodeString& DesignFile,
-                 std::vector<std::string>* Clipped)
+                 std::vector<std::string>* Clipped, std::vector<std::string>* Shrunk)
         : FSettings(Settings), FScale(std::clamp(Settings.Scale, 1, 8)), FDesignFile(DesignFile),
-          FClipped(Clipped) {}
+          FClipped(Clipped), FShrunk(Shrunk) {}
 
     TPlacedLayer Place(const TDesign& Layer, size_t Index) const {
         return Layer.Kind == 1 ? PlacePicture(Layer) : PlaceText(Layer, Index);
@@ -179,6 +179,10 @@ private:
                 return Fits(DesignTextBox(Tried, FSettings));
             });
             Text = DesignTextBox(Layer, FSettings);
+            if (FShrunk && Layer.Size < Original.Size && Fits(Text))
+                FShrunk->push_back(LayerName(Index) + ": the text is drawn at size " +
+                                   std::to_string(Layer.Size) + " instead of " +
+                                   std::to_string(Original.Size) + " to fit its box");
         }
         if (Text.cx >= TextTooWide || Text.cy >= TextTooWide)
             throw ETextTooLarge();
@@ -232,6 +236,7 @@ private:
     int32_t FScale;
     const UnicodeString& FDesignFile;
     std::vector<std::string>* FClipped;
+    std::vector<std::string>* FShrunk;
 };
 
 // The box of every pixel the layers draw, widened by Margin; a point of the
@@ -304,13 +309,13 @@ int32_t ShrunkSize(const TDesign& Layer, const std::function<bool(int32_t Size)>
 
 void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                      const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
-                     std::vector<std::string>* Clipped) {
+                     std::vector<std::string>* Clipped, std::vector<std::string>* Shrunk) {
     const int32_t Scale = std::clamp(Settings.Scale, 1, 8);
     const int64_t Width = int64_t(Settings.Width) * Scale,
                   Height = int64_t(Settings.Height) * Scale;
     CheckPixelBudget(Width, Height, "The canvas");
     const bool Fitting = Settings.FitMargin.has_value();
-    const TLayerPlacer Placer(Settings, DesignFile, Clipped);
+    const TLayerPlacer Placer(Settings, DesignFile, Clipped, Shrunk);
 
     // The first layer unplaced is drawn as the preview draws it, the whole
     // canvas at once; placed, or fitted, it is a layer like the others over

@@ -41,8 +41,10 @@ std::vector<UnicodeString> DesignPictures(const TDesign& Design, const UnicodeSt
 // Draws the composition on a canvas of Settings' size (or, with FitMargin,
 // the union of what its layers draw), each picture and texture found from
 // DesignFile's folder. A text that does not fit its box is cut at it and
-// said in Clipped ("layer 2: ..."). WantAlpha keeps the canvas's alpha
-// (a transparent first layer); else it is drawn opaque.
+// said in Clipped ("layer 2: ..."); a text drawn smaller than its size to
+// fit its box is said in Shrunk. WantAlpha keeps the canvas's alpha (a
+// transparent first layer); else it is drawn opaque.
 void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                      const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
-                     std::vector<std::string>* Clipped = nullptr);
+                     std::vector<std::string>* Clipped = nullptr,
+                     std::vector<std::string>* Shrunk = nullptr);

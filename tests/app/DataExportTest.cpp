@@ -6,6 +6,7 @@
 
 #include "app/DataExportDialog.h"
 #include "app/DataSizeChoice.h"
+#include "app/RowFits.h"
 #include "app/RowPicture.h"
 #include "cli/DesignRenderer.h"
 #include "document/ImageExport.h"
@@ -250,4 +251,52 @@ TEST_F(DataExport, ALayersPicturesAreFoundFromTheDesignsFolder) {
     EXPECT_EQ(QImage(Path("out/badge-1.png")).convertToFormat(QImage::Format_ARGB32),
               Expected.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(Expected.pixel(570, 15), qRgb(220, 10, 10)); // the picture is there
+}
+
+// A row whose value is too long for the picture is listed by its number once
+// the export ends, in plain words, and not among the rows that failed.
+TEST_F(DataExport, RowsWhoseTextIsCutAreListedAfterTheExport) {
+    Open("guests.csv",
+         "name\nAda\n\"Bartholomew Fitzwilliam-Montgomery the Third, of the Long Names\"\nBo\n");
+    const QString Status = Export();
+    EXPECT_TRUE(Status.startsWith("Done: 3 pictures written")) << Status.toStdString();
+    EXPECT_TRUE(Status.endsWith("The text of 1 row did not fit as designed (listed above)."))
+        << Status.toStdString();
+    EXPECT_EQ(Dialog->Messages()->toPlainText(), "The text does not fit and is cut off in row 2.");
+}
+
+TEST(RowFits, TheRendererSaysOfARowAreReadAndSaidByRow) {
+    TRowFits Fits(QStringLiteral("/data/t.csv"));
+    const struct {
+        const char* Message;
+        bool Taken;
+    } Cases[] = {
+        {"/data/t.csv row 7: the text (1292x50) is cut by the 592x163 picture, 700 pixels across "
+         "lost; use --fit, --size 1292x163 or a smaller font",
+         true},
+        {"/data/t.csv row 3: layer 2: the text (235x9) does not fit its box (200x60) even at "
+         "MinSize=6; it is cut at the box",
+         true},
+        {"/data/t.csv row 12: layer 1: the text is drawn at size 20 instead of 33 to fit its box",
+         true},
+        {"/data/t.csv row 4: 2 fields, but the header has 1", false},
+        {"/other.csv row 5: layer 2: the text (235x9) does not fit its box (200x60); it is cut at "
+         "the box",
+         false},
+        {"/data/t.csv: no column \"name\"", false},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Fits.Take(QString::fromUtf8(Case.Message)), Case.Taken) << Case.Message;
+    EXPECT_EQ(Fits.Rows(), 3);
+    EXPECT_EQ(Fits.Summary(),
+              QStringList({"The text does not fit and is cut off in rows 3 and 7.",
+                           "The text is drawn smaller than its size to fit its box in row 12."}));
+
+    TRowFits Many(QStringLiteral("t.csv"));
+    for (int Row = 1; Row <= 15; ++Row)
+        Many.Take(QStringLiteral("t.csv row %1: layer 1: the text (9x9) does not fit its box "
+                                 "(5x5); it is cut at the box")
+                      .arg(Row));
+    EXPECT_EQ(Many.Summary(), QStringList("The text does not fit and is cut off in rows 1, 2, 3, "
+                                          "4, 5, 6, 7, 8, 9, 10, 11, 12 and 3 more."));
 }
