@@ -220,6 +220,44 @@ TEST_F(MaskWithCanvas, TextsPastThePixelBudgetAreRefused) {
 // on a raster reaching a margin beyond the band. Only a smoothed underline
 // crossing a band's edge may differ by a level or three along its length, as
 // Qt clips a line to the raster before it smooths it.
+// A part of the mask, drawn whole or band by band, holds the whole render's
+// pixels at its place; a part beyond the mask is cut to it.
+TEST_F(MaskWithCanvas, APartRenderEqualsItsPlaceInTheWholeRender) {
+    Target.Canvas().Font().SetSize(16);
+    const UnicodeString Text = u"Tessavane\nof the Marble Hall";
+    for (const TAAQuality Quality : {aqNormal, aqBest}) {
+        Drawer.SetQuality(Quality);
+        Mask().SetMaxBandPixels(TTextMask::MaxWorkPixels);
+        Mask().Render(Text);
+        const int32_t Width = Mask().Width(), Height = Mask().Height();
+        std::vector<std::vector<uint8_t>> Whole;
+        for (int32_t Y = 0; Y < Height; ++Y)
+            Whole.emplace_back(Mask().ScanLine(Y), Mask().ScanLine(Y) + Width);
+        const TRect Parts[] = {Rect(0, 0, Width / 3, Height), Rect(Width / 3, 3, Width / 2, 9),
+                               Rect(Width - 5, Height / 2, Width + 40, Height + 9),
+                               Rect(0, 5, Width, Height - 3)};
+        const int64_t WorkWidth = int64_t(Width) * Mask().Scale();
+        for (const TRect& Part : Parts)
+            for (const int64_t Band :
+                 {TTextMask::MaxWorkPixels,
+                  WorkWidth * (2 * Mask().Scale() + 2 * TTextMask::BandMargin)}) {
+                Mask().SetMaxBandPixels(Band);
+                Mask().RenderPart(Text, Part);
+                const TRect Cut = Rect(Part.Left, Part.Top, std::min(Part.Right, Width),
+                                       std::min(Part.Bottom, Height));
+                ASSERT_EQ(Mask().Width(), Cut.Width());
+                ASSERT_EQ(Mask().Height(), Cut.Height());
+                int32_t Differing = 0;
+                for (int32_t Y = 0; Y < Cut.Height(); ++Y)
+                    for (int32_t X = 0; X < Cut.Width(); ++X)
+                        Differing += Mask().ScanLine(Y)[X] !=
+                                     Whole[size_t(Y + Cut.Top)][size_t(X + Cut.Left)];
+                EXPECT_EQ(Differing, 0) << "quality " << int(Quality) << ", part at " << Part.Left
+                                        << "," << Part.Top << ", band " << Band;
+            }
+    }
+}
+
 TEST_F(MaskWithCanvas, ABandedRenderEqualsTheWholeRender) {
     const struct {
         const char* Name;
