@@ -3,10 +3,10 @@
 // window's thread.
 #include "app/CanvasArea.h"
 #include "app/CanvasView.h"
+#include "app/LayerPointer.h"
 #include "app/MainForms.h"
 #include "app/WindowStatus.h"
 #include "app/WorkArea.h"
-#include "document/KeptLayers.h"
 #include "platform/pictures/Picture.h"
 #include "ui_MainForms.h"
 
@@ -34,7 +34,7 @@ void TMainForm::CreateCanvas() {
     Ui::TMainForm& Ui = *FUi;
     FCanvas = new TCanvasArea(this);
     FCanvas->setContentsMargins(0, 11, 0, 0);
-    auto* Work = new TWorkArea(FCanvas, Ui.StylesArea, this);
+    auto* Work = new TWorkArea(CreateLayers(), Ui.StylesArea, this);
     auto* Panels = new QSplitter(Qt::Horizontal, this);
     Panels->setObjectName(QStringLiteral("PanelSplitter"));
     Panels->setChildrenCollapsible(false);
@@ -51,6 +51,7 @@ void TMainForm::CreateCanvas() {
     const QSize Size = Canvas().CanvasSize();
     FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
     FDrawer = std::make_unique<TPreviewDrawer>();
+    connect(FDrawer.get(), &TPreviewDrawer::LayersPlaced, FPointer, &TLayerPointer::SetBoxes);
     connect(FDrawer.get(), &TPreviewDrawer::Drawn, this,
             [this](const QImage& Picture, const QStringList& Clipped) {
                 Canvas().SetPicture(Picture);
@@ -99,13 +100,8 @@ TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Sc
 void TMainForm::RequestPreview(const TDesign& Design) {
     // A composition's canvas has its own size; the size's change draws it.
     const QSize Shown = Canvas().CanvasSize();
-    QSize Own = Shown;
-    try {
-        const TDesign Whole = KeptComposition(Design);
-        Own = QSize(Whole.CanvasWidth > 0 ? Whole.CanvasWidth : Shown.width(),
-                    Whole.CanvasHeight > 0 ? Whole.CanvasHeight : Shown.height());
-    } catch (const Exception&) { // the drawer says why it cannot be drawn
-    }
+    const QSize Own(Design.CanvasWidth > 0 ? Design.CanvasWidth : Shown.width(),
+                    Design.CanvasHeight > 0 ? Design.CanvasHeight : Shown.height());
     if (Own != Shown) {
         Canvas().SetCanvasSize(Own);
         return;

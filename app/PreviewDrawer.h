@@ -11,9 +11,12 @@
 
 #include "document/Design.h"
 #include "document/DesignRendering.h"
+#include "document/ImageExport.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 
 #include <condition_variable>
@@ -52,9 +55,17 @@ public:
     // composition is drawn whole, every layer kept with the design; what a
     // layer's box cut is said in Clipped ("layer 2: ..."). Raises the
     // engine's errors.
-    static QImage Draw(const TRequest& Request, QStringList* Clipped = nullptr);
+    // Boxes gets where each layer of a composition stands, in canvas pixels
+    // (layer 1 first); none for a design that is no composition.
+    static QImage Draw(const TRequest& Request, QStringList* Clipped = nullptr,
+                       QList<QRect>* Boxes = nullptr);
+    // The same drawing as an export takes it: WantAlpha keeps transparency.
+    static void DrawPicture(const TRequest& Request, bool WantAlpha, TExportPicture& Drawn,
+                            QStringList* Clipped = nullptr, QList<QRect>* Boxes = nullptr);
 
 signals:
+    // Just before Drawn: where the newest picture's layers stand.
+    void LayersPlaced(const QList<QRect>& Boxes);
     // The newest request's picture, and the layers' texts cut at their boxes.
     void Drawn(const QImage& Picture, const QStringList& Clipped);
     // Why the newest request could not be drawn.
@@ -65,7 +76,7 @@ signals:
 private:
     void Work();
     void Answer(uint64_t Serial, const QImage& Picture, const QStringList& Clipped,
-                const QString& Problem);
+                const QList<QRect>& Boxes, const QString& Problem);
 
     std::mutex FMutex;
     std::condition_variable FWake;
