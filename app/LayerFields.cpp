@@ -15,6 +15,8 @@ TLayerFields::TLayerFields(const QString& Title, std::vector<TField> Fields, int
     : QGroupBox(Title, Parent), FFields(std::move(Fields)) {
     auto* Form = new QFormLayout(this);
     Form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // Narrow, each label goes above its field.
+    Form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     int MergeId = FirstMergeId;
     for (const TField& Field : FFields) {
         QWidget* Control = nullptr;

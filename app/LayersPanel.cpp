@@ -14,7 +14,7 @@ TLayersPanel::TLayersPanel(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("LayersPanel"));
     auto* Column = new QVBoxLayout(this);
     Column->setContentsMargins(0, 0, 0, 0);
-    auto* Title = new QLabel(tr("La&yers"), this);
+    auto* Title = new QLabel(tr("Layers"), this);
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("LayerList"));
     FList->setToolTip(tr("The layers, the top one first; the box shows or hides a layer. "
@@ -33,7 +33,7 @@ TLayersPanel::TLayersPanel(QWidget* Parent) : QWidget(Parent) {
         QString Tip;
     } Commands[] = {
         {"AddText", tr("Add Text"), tr("Add a text layer above the selected one")},
-        {"AddPicture", tr("Add Picture..."), tr("Add a picture layer above the selected one")},
+        {"AddPicture", tr("Add Picture"), tr("Add a picture layer above the selected one")},
         {"Duplicate", tr("Duplicate"), tr("Add a copy of the selected layer above it")},
         {"Delete", tr("Delete"), tr("Delete the selected layer (Delete in the list)")},
         {"Up", tr("Move Up"), tr("Move the selected layer one up")},
@@ -46,7 +46,8 @@ TLayersPanel::TLayersPanel(QWidget* Parent) : QWidget(Parent) {
         Button->setText(Made.Text);
         Button->setToolTip(Made.Tip);
         Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The buttons share the column's width, whatever it is.
+        Button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const QString Name = QLatin1String(Made.Name);
         connect(Button, &QToolButton::clicked, this, [this, Name] { emit Command(Name); });
         Buttons->addWidget(Button, At / 2, At % 2);

@@ -37,30 +37,30 @@ std::vector<TLayerFields::TField> PlacementFields() {
     using F = TLayerFields::TField;
     const QString Tip = QObject::tr("Where the layer's anchor stands on the canvas, in pixels; "
                                     "\"centre\": the canvas's centre");
-    F X{QObject::tr("&X:"), QObject::tr("X"), Tip, &TDesign::X};
+    F X{QObject::tr("X:"), QObject::tr("X"), Tip, &TDesign::X};
     X.Minimum = -100000, X.Maximum = 100000;
     X.SpecialText = QObject::tr("centre"), X.Special = TDesign::Centred;
     F Y = X;
-    Y.Label = QObject::tr("&Y:"), Y.Step = QObject::tr("Y"), Y.Whole = &TDesign::Y;
-    F Anchor{QObject::tr("A&nchor:"), QObject::tr("Anchor"),
+    Y.Label = QObject::tr("Y:"), Y.Step = QObject::tr("Y"), Y.Whole = &TDesign::Y;
+    F Anchor{QObject::tr("Anchor:"), QObject::tr("Anchor"),
              QObject::tr("The point of the layer's box that stands at X, Y"), &TDesign::Anchor};
     Anchor.Choices = {QObject::tr("Centre"),       QObject::tr("Top left"),
                       QObject::tr("Top"),          QObject::tr("Top right"),
                       QObject::tr("Left"),         QObject::tr("Right"),
                       QObject::tr("Bottom left"),  QObject::tr("Bottom"),
                       QObject::tr("Bottom right"), QObject::tr("Centre of the arc")};
-    F Width{QObject::tr("Box &width:"), QObject::tr("Box Width"),
+    F Width{QObject::tr("Box width:"), QObject::tr("Box Width"),
             QObject::tr("The width of the box the layer fits into, in pixels"), &TDesign::BoxWidth};
     Width.Minimum = 1, Width.Maximum = 100000;
     Width.SpecialText = QObject::tr("none"), Width.Special = 0;
     F Height = Width;
-    Height.Label = QObject::tr("Box &height:"), Height.Step = QObject::tr("Box Height");
+    Height.Label = QObject::tr("Box height:"), Height.Step = QObject::tr("Box Height");
     Height.Tip = QObject::tr("The height of the box the layer fits into, in pixels");
     Height.Whole = &TDesign::BoxHeight;
-    F Shrink{QObject::tr("Shrin&k:"), QObject::tr("Shrink"),
+    F Shrink{QObject::tr("Shrink:"), QObject::tr("Shrink"),
              QObject::tr("Make the text smaller until it fits its box")};
     Shrink.Flag = &TDesign::Shrink;
-    F MinSize{QObject::tr("Smallest si&ze:"), QObject::tr("Smallest Size"),
+    F MinSize{QObject::tr("Smallest size:"), QObject::tr("Smallest Size"),
               QObject::tr("The smallest font size Shrink goes to"), &TDesign::MinSize};
     MinSize.Minimum = 1, MinSize.Maximum = 200;
     return {X, Y, Anchor, Width, Height, Shrink, MinSize};
@@ -68,28 +68,28 @@ std::vector<TLayerFields::TField> PlacementFields() {
 
 std::vector<TLayerFields::TField> PictureFields() {
     using F = TLayerFields::TField;
-    F Image{QObject::tr("&Picture:"), QObject::tr("Layer Picture"),
+    F Image{QObject::tr("Picture:"), QObject::tr("Layer Picture"),
             QObject::tr("The layer's picture (PNG, JPEG, SVG, WebP, GIF, BMP)")};
     Image.File = &TDesign::Picture;
-    F Width{QObject::tr("Widt&h:"), QObject::tr("Picture Width"),
+    F Width{QObject::tr("Width:"), QObject::tr("Picture Width"),
             QObject::tr("The picture's width in pixels; \"auto\": the box's, else its own"),
             &TDesign::PictureWidth};
     Width.Minimum = 1, Width.Maximum = 16384;
     Width.SpecialText = QObject::tr("auto"), Width.Special = 0;
     F Height = Width;
-    Height.Label = QObject::tr("Hei&ght:"), Height.Step = QObject::tr("Picture Height");
+    Height.Label = QObject::tr("Height:"), Height.Step = QObject::tr("Picture Height");
     Height.Tip = QObject::tr("The picture's height in pixels; \"auto\": the box's, else its own");
     Height.Whole = &TDesign::PictureHeight;
-    F Fit{QObject::tr("&Fit:"), QObject::tr("Fit"),
+    F Fit{QObject::tr("Fit:"), QObject::tr("Fit"),
           QObject::tr("How the picture fills its width and height"), &TDesign::Fit};
     Fit.Choices = {QObject::tr("Contain"), QObject::tr("Cover"), QObject::tr("Stretch")};
-    F Alpha{QObject::tr("&Opacity:"), QObject::tr("Picture Opacity"),
+    F Alpha{QObject::tr("Opacity:"), QObject::tr("Picture Opacity"),
             QObject::tr("The picture's opacity, 0 to 100 %"), &TDesign::PictureAlpha};
     Alpha.Minimum = 0, Alpha.Maximum = 100;
-    F Shape{QObject::tr("Sh&ape:"), QObject::tr("Shape"), QObject::tr("The picture's outline"),
+    F Shape{QObject::tr("Shape:"), QObject::tr("Shape"), QObject::tr("The picture's outline"),
             &TDesign::Shape};
     Shape.Choices = {QObject::tr("Rectangle"), QObject::tr("Circle"), QObject::tr("Rounded")};
-    F Radius{QObject::tr("&Radius:"), QObject::tr("Radius"),
+    F Radius{QObject::tr("Radius:"), QObject::tr("Radius"),
              QObject::tr("The rounded corners' radius, in pixels"), &TDesign::Radius};
     Radius.Minimum = 0, Radius.Maximum = 10000;
     return {Image, Width, Height, Fit, Alpha, Shape, Radius};
@@ -106,6 +106,18 @@ QString PictureProblem(const QString& FileName) {
     }
     return QString();
 }
+
+// The canvas and the layers' column beside it. It asks for no more width
+// than the canvas alone would, so that the window opens as wide as before
+// and the canvas gives the column its room.
+class TCanvasBeside : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+    QSize sizeHint() const override {
+        const QSize Whole = QSplitter::sizeHint();
+        return QSize(std::min(Whole.width(), widget(0)->sizeHint().width()), Whole.height());
+    }
+};
 
 } // namespace
 
@@ -129,13 +141,14 @@ QWidget* TMainForm::CreateLayers() {
     Scroller->setObjectName(QStringLiteral("LayerPanelsScroller"));
     Scroller->setFrameShape(QFrame::NoFrame);
     Scroller->setWidgetResizable(true);
-    Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Scroller->setWidget(Panels);
     Stack->addWidget(FLayersPanel, 2);
     Stack->addWidget(Scroller, 3);
-    Column->setMinimumWidth(Panels->minimumSizeHint().width() + 16);
+    Column->setMinimumWidth(150);
+    Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Scroller->setMinimumWidth(0);
 
-    auto* Centre = new QSplitter(Qt::Horizontal, this);
+    auto* Centre = new TCanvasBeside(Qt::Horizontal, this);
     Centre->setObjectName(QStringLiteral("CanvasSplitter"));
     Centre->setChildrenCollapsible(false);
     Centre->addWidget(FCanvas);
