@@ -21,6 +21,9 @@ TLayersPanel::TLayersPanel(QWidget* Parent) : QWidget(Parent) {
                          "Layer 1, at the bottom, carries the canvas's background"));
     FList->setAccessibleName(tr("Layers"));
     FList->setMinimumHeight(FList->fontMetrics().height() * 5);
+    // A long name is cut with an ellipsis; its tooltip says which layer it is.
+    FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FList->setTextElideMode(Qt::ElideRight);
     FList->installEventFilter(this);
     Title->setBuddy(FList);
     Column->addWidget(Title);

@@ -119,10 +119,20 @@ public:
     }
 };
 
+// The layers' column: narrow, so that the canvas keeps the width.
+class TLayersColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        return QSize(std::max(minimumWidth(), fontMetrics().averageCharWidth() * 30),
+                     QWidget::sizeHint().height());
+    }
+};
+
 } // namespace
 
 QWidget* TMainForm::CreateLayers() {
-    auto* Column = new QWidget(this);
+    auto* Column = new TLayersColumn(this);
     Column->setObjectName(QStringLiteral("LayersColumn"));
     auto* Stack = new QVBoxLayout(Column);
     Stack->setContentsMargins(0, 11, 0, 0);

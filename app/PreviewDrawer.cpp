@@ -111,14 +111,22 @@ void TPreviewDrawer::Work() {
 
 void TPreviewDrawer::Answer(uint64_t Serial, const QImage& Picture, const QStringList& Clipped,
                             const QList<QRect>& Boxes, const QString& Problem) {
-    if (Serial != FRequested)
-        return; // a newer request is on its way
-    FAnswered = Serial;
+    // A picture older than the one shown is dropped. One newer but already
+    // stale is shown while the newest is drawn, so that a change made without
+    // pause (a layer dragged) moves on the canvas instead of waiting for the
+    // pointer to stop.
+    const bool Newest = Serial == FRequested;
+    if (Serial <= FShown || (!Newest && !Problem.isEmpty()))
+        return;
+    FShown = Serial;
     if (Problem.isEmpty()) {
         emit LayersPlaced(Boxes);
         emit Drawn(Picture, Clipped);
     } else {
         emit Failed(Problem);
     }
-    emit Answered();
+    if (Newest) {
+        FAnswered = Serial;
+        emit Answered();
+    }
 }

@@ -5,8 +5,9 @@
 // drawn next; while one worker is still busy with a picture that a newer
 // request made stale, the other starts on the newest at once, so the last
 // change waits for one drawing, not two. A picture finished after a newer
-// request was made is dropped: once the drawer settles, the preview shows the
-// design the controls hold, never an older one.
+// request was made is shown only when it is newer than the one shown (a
+// dragged layer moves while the pointer moves); once the drawer settles, the
+// preview shows the design the controls hold, never an older one.
 #pragma once
 
 #include "document/Design.h"
@@ -66,7 +67,8 @@ public:
 signals:
     // Just before Drawn: where the newest picture's layers stand.
     void LayersPlaced(const QList<QRect>& Boxes);
-    // The newest request's picture, and the layers' texts cut at their boxes.
+    // A picture newer than the one shown (the newest request's last), and
+    // the layers' texts cut at their boxes.
     void Drawn(const QImage& Picture, const QStringList& Clipped);
     // Why the newest request could not be drawn.
     void Failed(const QString& Problem);
@@ -85,5 +87,6 @@ private:
     bool FStop = false;               // guarded by FMutex
     uint64_t FRequested = 0;          // the window's thread only
     uint64_t FAnswered = 0;           // the window's thread only
+    uint64_t FShown = 0;              // the window's thread only
     std::vector<std::thread> FWorkers;
 };
