@@ -97,7 +97,7 @@ TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Sc
     return Request;
 }
 
-void TMainForm::RequestPreview(const TDesign& Design) {
+void TMainForm::RequestPreview(const TDesign& Design, bool Moving) {
     // A composition's canvas has its own size; the size's change draws it.
     const QSize Shown = Canvas().CanvasSize();
     const QSize Own(Design.CanvasWidth > 0 ? Design.CanvasWidth : Shown.width(),
@@ -107,7 +107,12 @@ void TMainForm::RequestPreview(const TDesign& Design) {
         return;
     }
     // Fractional ratios are drawn at the next whole scale and smoothed down.
-    const int Scale = std::clamp(int(std::ceil(Canvas().devicePixelRatioF() - 0.01)), 1, 4);
+    int Scale = std::clamp(int(std::ceil(Canvas().devicePixelRatioF() - 0.01)), 1, 4);
+    // A layer on the move is drawn no finer than the zoom shows it, so that
+    // it keeps up with the pointer; its release draws it at the full scale.
+    if (Moving)
+        Scale =
+            std::clamp(int(std::lround(Canvas().Zoom() * Canvas().devicePixelRatioF())), 1, Scale);
     FDrawer->Request(PreviewRequest(Design, Scale));
 }
 

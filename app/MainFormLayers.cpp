@@ -308,7 +308,7 @@ void TMainForm::MoveLayer(int Dx, int Dy, bool Finished, bool Merge) {
     const TDesign Moved =
         TLayerStack::Dragged(DesignFromControls(), Selected, Dx, Dy, CanvasSize());
     if (!Finished) {
-        RequestPreview(Moved);
+        RequestPreview(Moved, true);
         return;
     }
     if (Dx == 0 && Dy == 0) {

@@ -200,8 +200,9 @@ private:
     void LayerFieldChanged(TLayerFields* Panel, QObject* By);
     // The size the canvas shows.
     QSize CanvasSize() const;
-    // Asks for Design to be drawn on the canvas, at the screen's scale.
-    void RequestPreview(const TDesign& Design);
+    // Asks for Design to be drawn on the canvas, at the screen's scale
+    // (Moving: a layer dragged, at the scale the zoom shows).
+    void RequestPreview(const TDesign& Design, bool Moving = false);
     // Design drawn with the canvas's texture and settings at Scale.
     TPreviewDrawer::TRequest PreviewRequest(const TDesign& Design, int Scale) const;
     // Says under the canvas why it cannot be drawn; an empty text hides it.

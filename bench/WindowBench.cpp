@@ -145,7 +145,8 @@ BENCHMARK(BM_OneDrawingOfAComposition)->Unit(benchmark::kMillisecond);
 
 // The subtitle dragged about the social card by a pointer moving every 8 ms
 // for two seconds: the pictures the canvas shows in a second (at the
-// screen's scale: run with QT_SCALE_FACTOR=2 for 2x).
+// screen's scale: run with QT_SCALE_FACTOR=2 for 2x), with the canvas fitted
+// to the view (argument 0) or at 100 % (1).
 void BM_DragFramesPerSecond(benchmark::State& State) {
     QTemporaryDir Folder;
     TMainForm Form;
@@ -154,6 +155,8 @@ void BM_DragFramesPerSecond(benchmark::State& State) {
     Form.show();
     Form.ApplyDesign(SocialCard(SaveLogo(Folder)));
     Settle(Form);
+    if (State.range(0) == 1)
+        Form.Canvas().ActualSize();
     Form.SelectLayer(1);
     Settle(Form);
     for (auto _ : State) {
@@ -180,8 +183,14 @@ void BM_DragFramesPerSecond(benchmark::State& State) {
         State.counters["frames_per_second"] = Shown / Seconds;
         State.counters["moves_per_second"] = Moves / Seconds;
         State.counters["scale"] = Form.Canvas().devicePixelRatioF();
+        State.counters["zoom"] = Form.Canvas().Zoom();
     }
 }
-BENCHMARK(BM_DragFramesPerSecond)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DragFramesPerSecond)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
