@@ -144,8 +144,9 @@ QWidget* TMainForm::CreateLayers() {
     auto* Panels = new QWidget(Column);
     auto* PanelStack = new QVBoxLayout(Panels);
     PanelStack->setContentsMargins(0, 0, 0, 0);
-    PanelStack->addWidget(FPlacement);
+    // A picture's own settings first, where a small screen shows them unscrolled.
     PanelStack->addWidget(FPicturePanel);
+    PanelStack->addWidget(FPlacement);
     PanelStack->addStretch(1);
     auto* Scroller = new QScrollArea(Column);
     Scroller->setObjectName(QStringLiteral("LayerPanelsScroller"));
