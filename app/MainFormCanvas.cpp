@@ -3,10 +3,10 @@
 // window's thread.
 #include "app/CanvasArea.h"
 #include "app/CanvasView.h"
+#include "app/LayerPointer.h"
 #include "app/MainForms.h"
 #include "app/WindowStatus.h"
 #include "app/WorkArea.h"
-#include "document/KeptLayers.h"
 #include "platform/pictures/Picture.h"
 #include "ui_MainForms.h"
 
@@ -34,7 +34,7 @@ void TMainForm::CreateCanvas() {
     Ui::TMainForm& Ui = *FUi;
     FCanvas = new TCanvasArea(this);
     FCanvas->setContentsMargins(0, 11, 0, 0);
-    auto* Work = new TWorkArea(FCanvas, Ui.StylesArea, this);
+    auto* Work = new TWorkArea(CreateLayers(), Ui.StylesArea, this);
     auto* Panels = new QSplitter(Qt::Horizontal, this);
     Panels->setObjectName(QStringLiteral("PanelSplitter"));
     Panels->setChildrenCollapsible(false);
@@ -51,6 +51,7 @@ void TMainForm::CreateCanvas() {
     const QSize Size = Canvas().CanvasSize();
     FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
     FDrawer = std::make_unique<TPreviewDrawer>();
+    connect(FDrawer.get(), &TPreviewDrawer::LayersPlaced, FPointer, &TLayerPointer::SetBoxes);
     connect(FDrawer.get(), &TPreviewDrawer::Drawn, this,
             [this](const QImage& Picture, const QStringList& Clipped) {
                 Canvas().SetPicture(Picture);
@@ -98,22 +99,22 @@ TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Sc
     return Request;
 }
 
-void TMainForm::RequestPreview(const TDesign& Design) {
+void TMainForm::RequestPreview(const TDesign& Design, bool Moving) {
     // A composition's canvas has its own size; the size's change draws it.
     const QSize Shown = Canvas().CanvasSize();
-    QSize Own = Shown;
-    try {
-        const TDesign Whole = KeptComposition(Design);
-        Own = QSize(Whole.CanvasWidth > 0 ? Whole.CanvasWidth : Shown.width(),
-                    Whole.CanvasHeight > 0 ? Whole.CanvasHeight : Shown.height());
-    } catch (const Exception&) { // the drawer says why it cannot be drawn
-    }
+    const QSize Own(Design.CanvasWidth > 0 ? Design.CanvasWidth : Shown.width(),
+                    Design.CanvasHeight > 0 ? Design.CanvasHeight : Shown.height());
     if (Own != Shown) {
         Canvas().SetCanvasSize(Own);
         return;
     }
     // Fractional ratios are drawn at the next whole scale and smoothed down.
-    const int Scale = std::clamp(int(std::ceil(Canvas().devicePixelRatioF() - 0.01)), 1, 4);
+    int Scale = std::clamp(int(std::ceil(Canvas().devicePixelRatioF() - 0.01)), 1, 4);
+    // A layer on the move is drawn no finer than the zoom shows it, so that
+    // it keeps up with the pointer; its release draws it at the full scale.
+    if (Moving)
+        Scale =
+            std::clamp(int(std::lround(Canvas().Zoom() * Canvas().devicePixelRatioF())), 1, Scale);
     FDrawer->Request(PreviewRequest(Design, Scale));
 }
 

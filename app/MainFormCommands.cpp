@@ -8,6 +8,7 @@
 #include "app/DesignDocument.h"
 #include "app/DialogStart.h"
 #include "app/EditKeys.h"
+#include "app/LayersPanel.h"
 #include "app/MainForms.h"
 #include "app/TextLinesEdit.h"
 #include "app/TypingCoalescer.h"
@@ -381,10 +382,15 @@ void TMainForm::RecordChange(QObject* Source, const TDesign& Design) {
     int MergeId = -1;
     if (Source != nullptr && Source->property("undoStep").isValid()) {
         Step = tr("Change %1").arg(Source->property("undoStep").toString());
-        MergeId =
-            Source->property("undoMerge").isValid() ? Source->property("undoMerge").toInt() : -1;
+        // A run in one control merges, layer by layer.
+        MergeId = Source->property("undoMerge").isValid()
+                      ? Source->property("undoMerge").toInt() + 1000 * FLayers.Selected()
+                      : -1;
     }
     FDocument->Record(Design, Step, MergeId);
+    // The list names the layers by their texts.
+    FLayers.Hold(Design);
+    FLayersPanel->Show(FLayers);
 }
 
 void TMainForm::UpdateTitle() {

@@ -17,7 +17,6 @@
 #include "document/DesignRendering.h"
 #include "document/ImageExport.h"
 #include "document/KeptLayers.h"
-#include "engine/Random.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/pictures/Picture.h"
@@ -471,19 +470,18 @@ TDesign TMainForm::DesignFromControls() const {
     Design.Noise = Ui.NoiseSpinEdit->value();
     Design.Spray = Ui.SpraySpinEdit->value();
     FStyles->Store(Design);
-    Design.UnknownKeys = FUnknownKeys;
-    return Design;
+    return FLayers.Merged(Design);
 }
 
 void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
     FDocument->Record(ShowDesign(Design, DesignFile), tr("Apply Design"));
 }
 
-TDesign TMainForm::ShowDesign(const TDesign& Design, const QString& DesignFile) {
+TDesign TMainForm::ShowDesign(const TDesign& Whole, const QString& DesignFile) {
     if (FDocument->Settle) // what was typed is a step of its own, before this one
         FDocument->Settle();
     const TUpdatingGuard Showing(FShowing);
-    FUnknownKeys = Design.UnknownKeys;
+    const TDesign Design = FLayers.Hold(Whole); // the selected layer's look
     {
         const TUpdatingGuard Updating(FUpdating);
         Ui::TMainForm& Ui = *FUi;
@@ -538,6 +536,7 @@ TDesign TMainForm::ShowDesign(const TDesign& Design, const QString& DesignFile) 
         Ui.Image->setToolTip(Picture);
         if (!Picture.isEmpty() && QFileInfo::exists(Picture))
             ShowTexture(Picture);
+        ShowLayers();
     }
     UpdatePreview();
     return DesignFromControls();
@@ -612,8 +611,7 @@ std::optional<QString> TMainForm::SaveImage(const QString& FileName, int FilterI
             Request.Settings.FitMargin = Choice.Margin;
         }
         TExportPicture Drawn;
-        SetRandSeed(0);
-        DrawForExport(Request.Design, Request.Texture.get(), Request.Settings, Alpha, Drawn);
+        TPreviewDrawer::DrawPicture(Request, Alpha, Drawn);
         ExportImage(Drawn, Name, Format);
     } catch (const Exception& Error) {
         ReportError(QString::fromStdString(Error.Message()));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/ExportDialog.h"
+#include "app/LayerStack.h"
 #include "app/PreviewDrawer.h"
 #include "app/RecentFiles.h"
 #include "controls/EffectLabel.h"
@@ -32,6 +33,10 @@ class TColorSwatch;
 class TStylesPanel;
 class TCanvasArea;
 class TCanvasView;
+class TLayerFields;
+class TLayerPointer;
+class TLayersPanel;
+class QWidget;
 class TTypingCoalescer;
 class TWindowStatus;
 class TPicture;
@@ -68,6 +73,26 @@ public:
     // many times larger (the ratio rounded up), as sharp as the controls.
     TCanvasView& Canvas() const;
     TPreviewDrawer& Drawer() const { return *FDrawer; }
+    // The layers (MainFormLayers.cpp): the list and its commands, the
+    // selected layer's placement and picture, and moving it on the canvas.
+    const TLayerStack& Layers() const { return FLayers; }
+    TLayersPanel& LayersPanel() const { return *FLayersPanel; }
+    TLayerFields& PlacementPanel() const { return *FPlacement; }
+    TLayerFields& PicturePanel() const { return *FPicturePanel; }
+    TLayerPointer& Pointer() const { return *FPointer; }
+    // Shows layer Index in the form and the panels; no step.
+    void SelectLayer(int Index);
+    // The list's commands, by the panel's names ("AddText", "AddPicture",
+    // "Duplicate", "Delete", "Up", "Down"); each is one step.
+    void LayerCommand(const QString& Name);
+    // Adds a picture layer of FileName above the selected one; a file that
+    // cannot be read as a picture is reported and changes nothing.
+    bool AddPictureLayer(const QString& FileName);
+    void SetLayerShown(int Index, bool Shown);
+    // Moves the selected layer by (Dx, Dy) canvas pixels: Finished records
+    // the step ("Move Layer"; Merge joins a run of nudges into one), else
+    // the canvas only shows it moved.
+    void MoveLayer(int Dx, int Dy, bool Finished, bool Merge = false);
     // False when the user cancels; true when there was nothing to save, the
     // changes were saved or discarded.
     bool MaybeSave();
@@ -165,8 +190,19 @@ private:
     const TPicture* TexturePicture() const;
     // The canvas between the form and the styles (MainFormCanvas.cpp).
     void CreateCanvas();
-    // Asks for Design to be drawn on the canvas, at the screen's scale.
-    void RequestPreview(const TDesign& Design);
+    // The canvas with the layers' column beside it.
+    QWidget* CreateLayers();
+    // Shows the layers in the list and the selected one's panels.
+    void ShowLayers();
+    // Whole becomes the design, as one step named Step, with layer Select selected.
+    void ApplyLayers(const TDesign& Whole, const QString& Step, int Select, int MergeId = -1);
+    // A panel's field By changed the selected layer.
+    void LayerFieldChanged(TLayerFields* Panel, QObject* By);
+    // The size the canvas shows.
+    QSize CanvasSize() const;
+    // Asks for Design to be drawn on the canvas, at the screen's scale
+    // (Moving: a layer dragged, at the scale the zoom shows).
+    void RequestPreview(const TDesign& Design, bool Moving = false);
     // Design drawn with the canvas's texture and settings at Scale.
     TPreviewDrawer::TRequest PreviewRequest(const TDesign& Design, int Scale) const;
     // Says under the canvas why it cannot be drawn; an empty text hides it.
@@ -185,8 +221,12 @@ private:
     TStylesPanel* FStyles = nullptr;
     TTypingCoalescer* FTyping = nullptr;
     bool FShowing = false;
-    // The shown design's keys this program does not know, saved with it.
-    std::vector<TUnknownKey> FUnknownKeys;
+    // The composition the window edits, and which layer the form shows.
+    TLayerStack FLayers;
+    TLayersPanel* FLayersPanel = nullptr;
+    TLayerFields* FPlacement = nullptr;
+    TLayerFields* FPicturePanel = nullptr;
+    TLayerPointer* FPointer = nullptr;
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;
     QMenu* FRecentMenu = nullptr;

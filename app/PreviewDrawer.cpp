@@ -34,21 +34,42 @@ void TPreviewDrawer::Request(TRequest Request) {
     FWake.notify_one();
 }
 
-QImage TPreviewDrawer::Draw(const TRequest& Request, QStringList* Clipped) {
+void TPreviewDrawer::DrawPicture(const TRequest& Request, bool WantAlpha, TExportPicture& Drawn,
+                                 QStringList* Clipped, QList<QRect>* Boxes) {
     SetRandSeed(0);
-    TExportPicture Drawn;
-    const TDesign Whole = KeptComposition(Request.Design);
+    // The window holds a composition as designs; sections it had to keep
+    // as they stood (refused ones) are read here, to say why.
+    const bool Kept = HoldsKeptLayers(Request.Design);
+    const TDesign& Whole = Kept ? KeptComposition(Request.Design) : Request.Design;
     if (Whole.IsComposition()) {
         // Every picture path the window keeps is whole: no folder to find them from.
         std::vector<std::string> Cut;
-        DrawComposition(Whole, UnicodeString(), Request.Settings, Whole.Transparent, Drawn, &Cut);
+        std::vector<TRect> Stand;
+        DrawComposition(Whole, UnicodeString(), Request.Settings, WantAlpha, Drawn, &Cut, nullptr,
+                        &Stand);
         if (Clipped != nullptr)
             for (const std::string& Said : Cut)
                 *Clipped << QString::fromStdString(Said);
+        if (Boxes != nullptr)
+            for (const TRect& Box : Stand)
+                *Boxes << QRect(QPoint(Box.Left, Box.Top), QPoint(Box.Right - 1, Box.Bottom - 1));
     } else {
-        DrawForExport(Request.Design, Request.Texture.get(), Request.Settings,
-                      Request.Design.Transparent, Drawn);
+        DrawForExport(Request.Design, Request.Texture.get(), Request.Settings, WantAlpha, Drawn);
+        if (Boxes != nullptr && !Request.Settings.FitMargin) {
+            // Layer 1 alone, centred as the preview centres it.
+            const int Scale = std::max(Request.Settings.Scale, 1);
+            const TSize Text = DesignTextBox(Request.Design, Request.Settings);
+            const QSize Size((Text.cx + Scale - 1) / Scale, (Text.cy + Scale - 1) / Scale);
+            *Boxes << QRect(QPoint((Request.Settings.Width - Size.width()) / 2,
+                                   (Request.Settings.Height - Size.height()) / 2),
+                            Size);
+        }
     }
+}
+
+QImage TPreviewDrawer::Draw(const TRequest& Request, QStringList* Clipped, QList<QRect>* Boxes) {
+    TExportPicture Drawn;
+    DrawPicture(Request, Request.Design.Transparent, Drawn, Clipped, Boxes);
     QImage Picture = Drawn.HasAlpha
                          ? QImage(Drawn.Rgba.Pixels.data(), Drawn.Rgba.Width, Drawn.Rgba.Height,
                                   Drawn.Rgba.Width * 4, QImage::Format_RGBA8888)
@@ -73,29 +94,40 @@ void TPreviewDrawer::Work() {
         }
         QImage Picture;
         QStringList Clipped;
+        QList<QRect> Boxes;
         QString Problem;
         try {
-            Picture = Draw(Job, &Clipped);
+            Picture = Draw(Job, &Clipped, &Boxes);
         } catch (const std::exception& Error) { // the engine's errors and a lack of memory
             Problem = QString::fromLocal8Bit(Error.what());
         }
         QMetaObject::invokeMethod(
             this,
-            [this, Serial, Picture, Clipped, Problem] {
-                Answer(Serial, Picture, Clipped, Problem);
+            [this, Serial, Picture, Clipped, Boxes, Problem] {
+                Answer(Serial, Picture, Clipped, Boxes, Problem);
             },
             Qt::QueuedConnection);
     }
 }
 
 void TPreviewDrawer::Answer(uint64_t Serial, const QImage& Picture, const QStringList& Clipped,
-                            const QString& Problem) {
-    if (Serial != FRequested)
-        return; // a newer request is on its way
-    FAnswered = Serial;
-    if (Problem.isEmpty())
+                            const QList<QRect>& Boxes, const QString& Problem) {
+    // A picture older than the one shown is dropped. One newer but already
+    // stale is shown while the newest is drawn, so that a change made without
+    // pause (a layer dragged) moves on the canvas instead of waiting for the
+    // pointer to stop.
+    const bool Newest = Serial == FRequested;
+    if (Serial <= FShown || (!Newest && !Problem.isEmpty()))
+        return;
+    FShown = Serial;
+    if (Problem.isEmpty()) {
+        emit LayersPlaced(Boxes);
         emit Drawn(Picture, Clipped);
-    else
+    } else {
         emit Failed(Problem);
-    emit Answered();
+    }
+    if (Newest) {
+        FAnswered = Serial;
+        emit Answered();
+    }
 }

@@ -5,15 +5,19 @@
 // drawn next; while one worker is still busy with a picture that a newer
 // request made stale, the other starts on the newest at once, so the last
 // change waits for one drawing, not two. A picture finished after a newer
-// request was made is dropped: once the drawer settles, the preview shows the
-// design the controls hold, never an older one.
+// request was made is shown only when it is newer than the one shown (a
+// dragged layer moves while the pointer moves); once the drawer settles, the
+// preview shows the design the controls hold, never an older one.
 #pragma once
 
 #include "document/Design.h"
 #include "document/DesignRendering.h"
+#include "document/ImageExport.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 
 #include <condition_variable>
@@ -52,10 +56,19 @@ public:
     // composition is drawn whole, every layer kept with the design; what a
     // layer's box cut is said in Clipped ("layer 2: ..."). Raises the
     // engine's errors.
-    static QImage Draw(const TRequest& Request, QStringList* Clipped = nullptr);
+    // Boxes gets where each layer of a composition stands, in canvas pixels
+    // (layer 1 first); none for a design that is no composition.
+    static QImage Draw(const TRequest& Request, QStringList* Clipped = nullptr,
+                       QList<QRect>* Boxes = nullptr);
+    // The same drawing as an export takes it: WantAlpha keeps transparency.
+    static void DrawPicture(const TRequest& Request, bool WantAlpha, TExportPicture& Drawn,
+                            QStringList* Clipped = nullptr, QList<QRect>* Boxes = nullptr);
 
 signals:
-    // The newest request's picture, and the layers' texts cut at their boxes.
+    // Just before Drawn: where the newest picture's layers stand.
+    void LayersPlaced(const QList<QRect>& Boxes);
+    // A picture newer than the one shown (the newest request's last), and
+    // the layers' texts cut at their boxes.
     void Drawn(const QImage& Picture, const QStringList& Clipped);
     // Why the newest request could not be drawn.
     void Failed(const QString& Problem);
@@ -65,7 +78,7 @@ signals:
 private:
     void Work();
     void Answer(uint64_t Serial, const QImage& Picture, const QStringList& Clipped,
-                const QString& Problem);
+                const QList<QRect>& Boxes, const QString& Problem);
 
     std::mutex FMutex;
     std::condition_variable FWake;
@@ -74,5 +87,6 @@ private:
     bool FStop = false;               // guarded by FMutex
     uint64_t FRequested = 0;          // the window's thread only
     uint64_t FAnswered = 0;           // the window's thread only
+    uint64_t FShown = 0;              // the window's thread only
     std::vector<std::thread> FWorkers;
 };

@@ -2,8 +2,11 @@
 // characters, texture, gradient, shadow and all four styles): what the window's
 // own thread spends on it, how long until the canvas shows it, and what one
 // drawing costs, which the window's thread once spent on every change; and one
-// drawing of a 1200x630 composition of three layers as the window holds it.
+// drawing of a 1200x630 composition of three layers as the window holds it,
+// and how many pictures a second the canvas shows while a layer of it is
+// dragged.
 #include "app/CanvasView.h"
+#include "app/LayerStack.h"
 #include "app/MainForms.h"
 #include "app/PreviewDrawer.h"
 #include "app/TextLinesEdit.h"
@@ -11,9 +14,11 @@
 #include "ui_MainForms.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -93,37 +98,99 @@ void BM_OneDrawingOfTheCanvas(benchmark::State& State) {
 }
 BENCHMARK(BM_OneDrawingOfTheCanvas)->Unit(benchmark::kMillisecond);
 
-// A social card: a title and a subtitle over a 64x64 logo; the layers above
-// the first kept as the window keeps them, read anew at every drawing.
-void BM_OneDrawingOfAComposition(benchmark::State& State) {
-    QTemporaryDir Folder;
+// A social card: a title and a subtitle over a 64x64 logo, as a file keeps
+// it (the window reads it into layers when it opens it).
+TDesign SocialCard(const QString& LogoFile) {
+    TDesign Design;
+    Design.Text = u"Layers on a canvas of their own";
+    Design.Size = 40;
+    Design.Shadow = true;
+    Design.UnknownKeys = {{u"canvas", u"Width", u"1200"},
+                          {u"canvas", u"Height", u"630"},
+                          {u"layers", u"Count", u"2"},
+                          {u"layer1", u"Anchor", u"top"},
+                          {u"layer1", u"Y", u"120"},
+                          {u"layer2", u"Kind", u"text"},
+                          {u"layer2", u"Y", u"400"},
+                          {u"layer2.text", u"Text", u"Three layers, one drawing"},
+                          {u"layer2.font", u"Size", u"24"},
+                          {u"layer3", u"Kind", u"picture"},
+                          {u"layer3", u"Image", LogoFile.toStdU16String()},
+                          {u"layer3", u"Anchor", u"top-left"},
+                          {u"layer3", u"X", u"40"},
+                          {u"layer3", u"Y", u"40"}};
+    return Design;
+}
+
+QString SaveLogo(const QTemporaryDir& Folder) {
     QImage Logo(64, 64, QImage::Format_ARGB32);
     Logo.fill(qRgba(40, 90, 200, 200));
     const QString LogoFile = Folder.filePath(QStringLiteral("logo.png"));
     Logo.save(LogoFile);
+    return LogoFile;
+}
+
+void BM_OneDrawingOfAComposition(benchmark::State& State) {
+    QTemporaryDir Folder;
     TPreviewDrawer::TRequest Request;
-    Request.Design.Text = u"Layers on a canvas of their own";
-    Request.Design.Size = 40;
-    Request.Design.Shadow = true;
-    Request.Design.UnknownKeys = {{u"canvas", u"Width", u"1200"},
-                                  {u"canvas", u"Height", u"630"},
-                                  {u"layers", u"Count", u"2"},
-                                  {u"layer1", u"Anchor", u"top"},
-                                  {u"layer1", u"Y", u"120"},
-                                  {u"layer2", u"Kind", u"text"},
-                                  {u"layer2", u"Y", u"400"},
-                                  {u"layer2.text", u"Text", u"Three layers, one drawing"},
-                                  {u"layer2.font", u"Size", u"24"},
-                                  {u"layer3", u"Kind", u"picture"},
-                                  {u"layer3", u"Image", LogoFile.toStdU16String()},
-                                  {u"layer3", u"Anchor", u"top-left"},
-                                  {u"layer3", u"X", u"40"},
-                                  {u"layer3", u"Y", u"40"}};
+    TLayerStack Layers;
+    Layers.Hold(SocialCard(SaveLogo(Folder)));
+    Request.Design = Layers.Whole(); // as the window holds it: in layers
     Request.Settings.Width = 1200;
     Request.Settings.Height = 630;
     for (auto _ : State)
         benchmark::DoNotOptimize(TPreviewDrawer::Draw(Request));
 }
 BENCHMARK(BM_OneDrawingOfAComposition)->Unit(benchmark::kMillisecond);
+
+// The subtitle dragged about the social card by a pointer moving every 8 ms
+// for two seconds: the pictures the canvas shows in a second (at the
+// screen's scale: run with QT_SCALE_FACTOR=2 for 2x), with the canvas fitted
+// to the view (argument 0) or at 100 % (1).
+void BM_DragFramesPerSecond(benchmark::State& State) {
+    QTemporaryDir Folder;
+    TMainForm Form;
+    Form.ReportError = [](const QString&) {};
+    Form.resize(1600, 1000);
+    Form.show();
+    Form.ApplyDesign(SocialCard(SaveLogo(Folder)));
+    Settle(Form);
+    if (State.range(0) == 1)
+        Form.Canvas().ActualSize();
+    Form.SelectLayer(1);
+    Settle(Form);
+    for (auto _ : State) {
+        int Shown = 0, Moves = 0;
+        const QMetaObject::Connection Counting =
+            QObject::connect(&Form.Canvas(), &TCanvasView::PictureShown, [&Shown] { ++Shown; });
+        QTimer Pointer;
+        Pointer.setInterval(8);
+        QObject::connect(&Pointer, &QTimer::timeout, [&] {
+            ++Moves;
+            Form.MoveLayer(Moves % 300, (Moves / 3) % 100, false);
+        });
+        QElapsedTimer Clock;
+        Clock.start();
+        Pointer.start();
+        QEventLoop Loop;
+        QTimer::singleShot(2000, &Loop, &QEventLoop::quit);
+        Loop.exec();
+        Pointer.stop();
+        const double Seconds = double(Clock.nsecsElapsed()) / 1e9;
+        QObject::disconnect(Counting);
+        Form.MoveLayer(0, 0, true);
+        Settle(Form);
+        State.counters["frames_per_second"] = Shown / Seconds;
+        State.counters["moves_per_second"] = Moves / Seconds;
+        State.counters["scale"] = Form.Canvas().devicePixelRatioF();
+        State.counters["zoom"] = Form.Canvas().Zoom();
+    }
+}
+BENCHMARK(BM_DragFramesPerSecond)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

@@ -19,6 +19,8 @@ struct TPlacedLayer {
     TRgbaImage Pixels;
     TPoint At;
     std::optional<TRect> Clip;
+    // Where the layer stands: its box, or what it draws.
+    TRect Bounds{};
 };
 
 // The canvas while layers are stacked: premultiplied channels and alpha, each
@@ -201,7 +203,8 @@ private:
         const auto Texture = TextureOf(Layer, FDesignFile);
         TPlacedLayer Placed{
             DrawTextWithAlpha(Layer, Texture.get(), FSettings, Text, Pad),
-            TPoint{Corner.X + Across - Pad, Corner.Y + (Box.cy - Text.cy) / 2 - Pad}, std::nullopt};
+            TPoint{Corner.X + Across - Pad, Corner.Y + (Box.cy - Text.cy) / 2 - Pad}, std::nullopt,
+            Rect(Corner.X, Corner.Y, Corner.X + Box.cx, Corner.Y + Box.cy)};
         if (!Fits(Text)) {
             Placed.Clip = Rect(Corner.X, Corner.Y, Corner.X + Box.cx, Corner.Y + Box.cy);
             if (FClipped)
@@ -229,6 +232,8 @@ private:
         const TSize Size{Placed.Pixels.Width, Placed.Pixels.Height};
         Placed.At =
             AnchoredAt(Layer.Anchor, AnchorPoint(Layer), Size, TPoint{Size.cx / 2, Size.cy / 2});
+        Placed.Bounds =
+            Rect(Placed.At.X, Placed.At.Y, Placed.At.X + Size.cx, Placed.At.Y + Size.cy);
         return Placed;
     }
 
@@ -309,7 +314,8 @@ int32_t ShrunkSize(const TDesign& Layer, const std::function<bool(int32_t Size)>
 
 void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                      const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
-                     std::vector<std::string>* Clipped, std::vector<std::string>* Shrunk) {
+                     std::vector<std::string>* Clipped, std::vector<std::string>* Shrunk,
+                     std::vector<TRect>* LayerBoxes) {
     const int32_t Scale = std::clamp(Settings.Scale, 1, 8);
     const int64_t Width = int64_t(Settings.Width) * Scale,
                   Height = int64_t(Settings.Height) * Scale;
@@ -323,7 +329,20 @@ void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
     const bool AsPreview = !Fitting && !Design.IsPlaced();
     std::vector<TPlacedLayer> Layers;
     TExportPicture First;
+    // Canvas pixels, whatever the scale; hidden layers stand nowhere.
+    const auto Stands = [&LayerBoxes, Scale](const TRect& Scaled) {
+        if (LayerBoxes)
+            LayerBoxes->push_back(Rect(Scaled.Left / Scale, Scaled.Top / Scale,
+                                       (Scaled.Right + Scale - 1) / Scale,
+                                       (Scaled.Bottom + Scale - 1) / Scale));
+    };
+    if (LayerBoxes)
+        LayerBoxes->clear();
     if (AsPreview) {
+        // Centred as the preview centres its text.
+        const TSize Text = DesignTextBox(Design, Settings);
+        Stands(Rect(int32_t((Width - Text.cx) / 2), int32_t((Height - Text.cy) / 2),
+                    int32_t((Width + Text.cx) / 2), int32_t((Height + Text.cy) / 2)));
         const auto Texture = TextureOf(Design, DesignFile);
         TDesign Drawn = Design;
         Drawn.Layers.clear();
@@ -334,10 +353,17 @@ void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                        [&First](const TBitmap& Shown) { First.Opaque.AssignShared(Shown); });
     } else if (!Design.Hidden) {
         Layers.push_back(Placer.Place(Design, 0));
+        Stands(Layers.back().Bounds);
+    } else {
+        Stands(TRect{});
     }
     for (size_t Index = 0; Index < Design.Layers.size(); ++Index)
-        if (!Design.Layers[Index].Hidden)
+        if (!Design.Layers[Index].Hidden) {
             Layers.push_back(Placer.Place(Design.Layers[Index], Index + 1));
+            Stands(Layers.back().Bounds);
+        } else {
+            Stands(TRect{});
+        }
 
     const TRect Area = Fitting ? DrawnArea(Layers, TPoint{int32_t(Width / 2), int32_t(Height / 2)},
                                            std::max(*Settings.FitMargin, 0) * Scale)

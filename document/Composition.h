@@ -43,8 +43,11 @@ std::vector<UnicodeString> DesignPictures(const TDesign& Design, const UnicodeSt
 // DesignFile's folder. A text that does not fit its box is cut at it and
 // said in Clipped ("layer 2: ..."); a text drawn smaller than its size to
 // fit its box is said in Shrunk. WantAlpha keeps the canvas's alpha (a
-// transparent first layer); else it is drawn opaque.
+// transparent first layer); else it is drawn opaque. LayerBoxes gets where
+// each layer stands (layer 1 first), in canvas pixels at scale 1: its box,
+// or the box of what it draws; an empty box for a hidden layer.
 void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                      const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
                      std::vector<std::string>* Clipped = nullptr,
-                     std::vector<std::string>* Shrunk = nullptr);
+                     std::vector<std::string>* Shrunk = nullptr,
+                     std::vector<TRect>* LayerBoxes = nullptr);

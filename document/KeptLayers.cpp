@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -23,12 +24,27 @@ void ChangeKeptPictures(TDesign& Design,
     for (TUnknownKey& Key : Design.UnknownKeys)
         if (IsKeptPicture(Key) && !Key.Value.empty())
             Key.Value = Change(Key.Value);
+    for (TDesign& Layer : Design.Layers) {
+        if (!Layer.Image.empty())
+            Layer.Image = Change(Layer.Image);
+        if (!Layer.Picture.empty())
+            Layer.Picture = Change(Layer.Picture);
+    }
 }
 
 } // namespace
 
+bool HoldsKeptLayers(const TDesign& Shown) {
+    return std::any_of(
+        Shown.UnknownKeys.begin(), Shown.UnknownKeys.end(), [](const TUnknownKey& Key) {
+            const TLayerSection Of = LayerSectionOf(Key.Section);
+            return Of.Layer != 1 || SameText(Of.Section, u"canvas") ||
+                   SameText(Of.Section, u"layers") || SameText(Of.Section, u"layer1");
+        });
+}
+
 TDesign KeptComposition(const TDesign& Shown) {
-    if (Shown.UnknownKeys.empty())
+    if (!HoldsKeptLayers(Shown))
         return Shown;
     // Through the file's text, so that each layer is read as a file reads.
     TIniFile Written;

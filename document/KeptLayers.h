@@ -7,13 +7,16 @@
 
 #include "document/Design.h"
 
+// Whether Shown keeps any of a composition's sections unread.
+bool HoldsKeptLayers(const TDesign& Shown);
+
 // Shown with its kept sections read as a composition, Shown's own keys
 // standing for the first layer. Raises EInvalidComposition when the kept
 // sections are refused.
 TDesign KeptComposition(const TDesign& Shown);
 
 // Makes every kept picture path (a picture layer's Image, a layer's texture
-// Image) whole, a relative one found from DesignFile's folder.
+// Image), kept as a key or read into Layers, whole, a relative one found from DesignFile's folder.
 void ResolveKeptPictures(TDesign& Design, const UnicodeString& DesignFile);
 // Stores the texture's path and every kept picture path as they are to be
 // written in a design saved as DesignFile (StoredTexturePath).

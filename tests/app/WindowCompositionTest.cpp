@@ -84,10 +84,9 @@ TEST_F(WindowCompositions, TheCanvasShowsEveryLayerAsTheRendererDrawsTheFile) {
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
-// Opened and saved, the file comes back line for line but for the key the
-// form changed (layer 1 is written as the window writes every design, so the
-// file starts as the window wrote it); saved elsewhere, its pictures are
-// still found.
+// Opened and saved, the file means what it meant, every layer and unknown key
+// kept; saved again, it changes only by the key the form changed; saved
+// elsewhere, its pictures are still found.
 TEST_F(WindowCompositions, ASaveChangesOnlyTheEditedKeyAndKeepsThePicturesFound) {
     const std::string Original = Card(false, "Later=kept\n");
     const QString File = Path("designs/card.tvn");
@@ -95,8 +94,15 @@ TEST_F(WindowCompositions, ASaveChangesOnlyTheEditedKeyAndKeepsThePicturesFound)
     ASSERT_TRUE(Form.LoadDesign(File));
     ASSERT_TRUE(Form.SaveDesign(File));
     const std::string Written = ReadBytes(File);
-    const auto Layers = [](const std::string& Text) { return Text.substr(Text.find("[canvas]")); };
-    EXPECT_EQ(Layers(Written), Layers(Original)); // every layer and unknown key, as it stood
+    // Every layer and unknown key as it stood; the window writes each text
+    // layer whole, as it writes layer 1.
+    const auto Read = [](const std::string& Text) {
+        TIniFile Ini;
+        Ini.LoadFromText(FromUtf8(Text));
+        return TDesign::ReadComposition(Ini, "card.tvn");
+    };
+    EXPECT_EQ(Read(Written), Read(Original));
+    EXPECT_NE(Written.find("Later=kept"), std::string::npos);
 
     ASSERT_TRUE(Form.LoadDesign(File));
     Ui.TextEdit->setText("Grace Hopper");
