@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr int32_t Fine = 8;    // reference samples per pixel side
+// Reference samples per pixel side: 8, or STYLE_EDGES_FINE.
+int32_t Fine = 8;
 constexpr int32_t Margin = 30; // pixels around the text, for the widest band
 
 struct TRaster {
@@ -113,7 +114,8 @@ TScore Score(const TRaster& Layer, const TRaster& Fine8, const std::vector<float
             int64_t Count = 0;
             for (int32_t Y = 0; Y < Layer.Height; ++Y)
                 for (int32_t X = 0; X < Layer.Width; ++X) {
-                    const int32_t R = 255 * Sums.Block(X * Fine + Dx, Y * Fine + Dy) / (64 * 64);
+                    const int32_t R =
+                        255 * Sums.Block(X * Fine + Dx, Y * Fine + Dy) / (64 * Fine * Fine);
                     if (R == 0 || R == 255)
                         continue;
                     Sum += std::abs(R - int32_t(Layer.Bytes[size_t(Y) * Layer.Width + X]));
@@ -132,7 +134,7 @@ TScore Score(const TRaster& Layer, const TRaster& Fine8, const std::vector<float
         for (int32_t Y = 0; Y < Layer.Height; ++Y)
             for (int32_t X = 0; X < Layer.Width; ++X) {
                 const int32_t R =
-                    255 * Sums.Block(X * Fine + Best.Dx, Y * Fine + Best.Dy) / (64 * 64);
+                    255 * Sums.Block(X * Fine + Best.Dx, Y * Fine + Best.Dy) / (64 * Fine * Fine);
                 const int32_t D = int32_t(Layer.Bytes[size_t(Y) * Layer.Width + X]) - R;
                 Map.scanLine(Y)[X] = uint8_t(std::clamp(128 + 2 * D, 0, 255));
             }
@@ -155,6 +157,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication App(argc, argv);
     const std::string Utf8 = argc > 1 ? argv[1] : "Tessavane Rag";
+    if (const char* Samples = std::getenv("STYLE_EDGES_FINE"); Samples != nullptr)
+        Fine = std::clamp(std::atoi(Samples), 2, 32);
     if (Utf8 == "--disc") {
         // The distances' own error around a disc sampled 16 x 16 a pixel.
         constexpr int32_t Size = 100, Samples = 16;
@@ -186,6 +190,39 @@ int main(int argc, char** argv) {
             std::printf("distance %4.1f..%4.1f: mean error %.4f, bias %+.4f px\n", Near, Near + 2,
                         Sum / Count, Signed / Count);
         }
+        // The measure's own error: the disc's band of 8 px built as the text's
+        // reference is (Fine samples, exact transform), against the band
+        // sampled 64 x 64 from the true distance.
+        const int32_t Wide = Size * Fine;
+        TRaster Sharp{Wide, Wide, std::vector<uint8_t>(size_t(Wide) * Wide)};
+        for (int32_t Y = 0; Y < Wide; ++Y)
+            for (int32_t X = 0; X < Wide; ++X)
+                Sharp.Bytes[size_t(Y) * Wide + X] =
+                    std::hypot((X + 0.5) / Fine - 0.5 - Cx, (Y + 0.5) / Fine - 0.5 - Cy) <= R ? 255
+                                                                                              : 0;
+        const std::vector<float> D = FineDistances(Sharp, 12 * Fine);
+        double Sum = 0, Signed = 0;
+        int32_t Count = 0;
+        for (int32_t Y = 0; Y < Size; ++Y)
+            for (int32_t X = 0; X < Size; ++X) {
+                int32_t In = 0, Truth = 0;
+                for (int32_t Sy = 0; Sy < Fine; ++Sy)
+                    for (int32_t Sx = 0; Sx < Fine; ++Sx)
+                        In += D[size_t(Y * Fine + Sy) * Wide + X * Fine + Sx] <= 8.0f * Fine;
+                for (int32_t Sy = 0; Sy < 64; ++Sy)
+                    for (int32_t Sx = 0; Sx < 64; ++Sx)
+                        Truth += std::hypot(X + (Sx + 0.5) / 64 - 0.5 - Cx,
+                                            Y + (Sy + 0.5) / 64 - 0.5 - Cy) <= R + 8;
+                const int32_t Reference = 255 * In / (Fine * Fine), True = 255 * Truth / 4096;
+                if (True == 0 || True == 255)
+                    continue;
+                Sum += std::abs(Reference - True);
+                Signed += Reference - True;
+                ++Count;
+            }
+        std::printf("the %d x reference of an 8 px band against the true one: mean error %.1f, "
+                    "bias %+.1f\n",
+                    Fine, Sum / Count, Signed / Count);
         return 0;
     }
     const UnicodeString Text = QString::fromStdString(Utf8).toStdU16String();
@@ -193,22 +230,6 @@ int main(int argc, char** argv) {
 
     const TRaster Fine8 = TextMask(Text, Pixels, aqNone, Fine);
     const std::vector<float> Distances = FineDistances(Fine8, (Margin - 2) * Fine);
-    if (std::getenv("STYLE_EDGES_PROFILE") != nullptr) {
-        const TRaster Best = TextMask(Text, Pixels, aqBest, 1);
-        for (const int32_t Y : {Margin + 60, Margin + 50})
-            for (int32_t X = 0; X < Best.Width; ++X) {
-                int32_t Sum = 0;
-                for (int32_t Sy = 0; Sy < Fine; ++Sy)
-                    for (int32_t Sx = 0; Sx < Fine; ++Sx)
-                        Sum +=
-                            Fine8.Bytes[size_t(Y * Fine + 1 + Sy) * Fine8.Width + X * Fine + Sx] >=
-                            InsideThreshold;
-                const int32_t B = Best.Bytes[size_t(Y) * Best.Width + X];
-                if ((B > 0 && B < 255) || (Sum > 0 && Sum < 64))
-                    std::printf("x %d y %d best %d reference %d\n", X, Y, B, 255 * Sum / 64);
-            }
-        return 0;
-    }
     const TAAQuality Qualities[] = {aqNormal, aqHigh, aqBest};
     const char* Names[] = {"normal", "high", "best"};
     std::vector<TRaster> Masks;

@@ -234,16 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
     Bands, StrokeEdges,
     // The bounds are what the distances reach, with a little room: 10 (12
     // for a centre stroke) is the bar set for text.
-    testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 8},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 9.5},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 10},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 5.5},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 3.5},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 5},
+    testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 7.5},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 8},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 8.5},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 2.5},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 3},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 4.5},
                     TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 7},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 8.5},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 3.5},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 8},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 7.5},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 3},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 7},
                     TStrokeCase{AnalyticSquare(70.5, 70.5, 50), spOutside, 3, 1, 4}),
     [](const auto& Info) {
         return Info.param.Shape.Name + std::to_string(Info.param.Width) + "px" +
@@ -316,10 +316,11 @@ TEST(GlowLayer, ASolidGlowEndsAsTheExactBandDoes) {
         int32_t Samples, Size, Spread;
         double MeanEdgeError;
     };
-    // A one-pixel ramp at the end gives 10.3, 6.5 and 6.6.
-    const TCase Cases[] = {{AnalyticDisc(50.3, 49.6, 20.2), 4, 8, 100, 9.5},
-                           {AnalyticDisc(50.3, 49.6, 20.2), 16, 20, 100, 6},
-                           {AnalyticSquare(50.3, 49.6, 30.5), 16, 8, 100, 6.4}};
+    // A one-pixel ramp at the end gave 10.3, 6.5 and 6.6 (with the distances
+    // of the time: 9.3, 5.6 and 6.2 with the ramp of the stroke's band).
+    const TCase Cases[] = {{AnalyticDisc(50.3, 49.6, 20.2), 4, 8, 100, 8.5},
+                           {AnalyticDisc(50.3, 49.6, 20.2), 16, 20, 100, 2.5},
+                           {AnalyticSquare(50.3, 49.6, 30.5), 16, 8, 100, 6.2}};
     for (const TCase& Case : Cases) {
         const TByteRaster Mask = SampledShape(Case.Shape, 100, 100, Case.Samples);
         const TByteRaster Band = SampledBand(Case.Shape, 100, 100, -1e9, Case.Size, 16);
