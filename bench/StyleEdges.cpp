@@ -6,7 +6,14 @@
 // (0 .. 255) over the pixels the reference covers in part, for the normal,
 // high and best qualities; the fill alone is the floor the glyphs set.
 //
-//   style_edges [TEXT]
+// The 8 x reference is itself off on curves: the nearest inside sample lies
+// nearer the edge than half a sample, so its band comes out wide (by 9 levels
+// on a disc's 8 px band; 5 at 16 x). STYLE_EDGES_FINE=16 builds the reference
+// at 16 x for a short text; --disc measures the distances and the reference
+// against a disc known exactly; STYLE_EDGES_MAPS=FOLDER keeps each case's
+// error as a picture.
+//
+//   style_edges [TEXT | --disc]
 #include "engine/DistanceTransform.h"
 #include "engine/StyleShape.h"
 #include "engine/TextEngine.h"
