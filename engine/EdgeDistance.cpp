@@ -30,7 +30,34 @@ constexpr float NowhereD2 = 1e11f;
 // arm along each side, kept apart (TCorner, Ty its index) as they are few.
 struct TPiece {
     float X, Y, Tx, Ty;
+    float Half = 0.5f; // how far it runs either way
 };
+
+// The part of the line through (Px, Py) along (Tx, Ty) that crosses the
+// square around (Cx, Cy), as its middle and half its length: the piece of a
+// curved edge a pixel sees, which ends where the pixel does rather than half
+// a pixel from its middle, so that it never stands out past the curve beside
+// it. A line that misses the square keeps a piece a pixel long.
+TPiece ChordPiece(double Cx, double Cy, double Px, double Py, double Tx, double Ty) {
+    double From = -1e9, To = 1e9;
+    const auto Clip = [&](double P, double C, double T) {
+        if (std::abs(T) < 1e-12) {
+            if (std::abs(P - C) > 0.5)
+                From = 1, To = 0;
+            return;
+        }
+        const double A = (C - 0.5 - P) / T, B = (C + 0.5 - P) / T;
+        From = std::max(From, std::min(A, B));
+        To = std::min(To, std::max(A, B));
+    };
+    Clip(Px, Cx, Tx);
+    Clip(Py, Cy, Ty);
+    if (To <= From)
+        return TPiece{float(Px), float(Py), float(Tx), float(Ty)};
+    const double Middle = (From + To) / 2;
+    return TPiece{float(Px + Middle * Tx), float(Py + Middle * Ty), float(Tx), float(Ty),
+                  float((To - From) / 2)};
+}
 
 struct TCorner {
     float Ax, Ay, Bx, By; // unit arms
@@ -50,7 +77,7 @@ inline float Distance2(const TPiece& Piece, const std::vector<TCorner>& Corners,
     const float Vx = Px - Piece.X, Vy = Py - Piece.Y;
     if (Piece.Tx > 1) [[unlikely]]
         return CornerDistance2(Corners[size_t(Piece.Ty)], Vx, Vy);
-    const float Along = std::clamp(Vx * Piece.Tx + Vy * Piece.Ty, -0.5f, 0.5f);
+    const float Along = std::clamp(Vx * Piece.Tx + Vy * Piece.Ty, -Piece.Half, Piece.Half);
     const float Dx = Vx - Along * Piece.Tx, Dy = Vy - Along * Piece.Ty;
     return Dx * Dx + Dy * Dy;
 }
@@ -202,6 +229,7 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage, TPoint Origin)
     // Seeds lie along edges only: an eighth of the raster covers text.
     Pieces.reserve(Count / 8 + 1);
     std::vector<int32_t> Owner(Count, 0);
+    const size_t W0 = size_t(Width);
     std::vector<float> D2(Count, std::numeric_limits<float>::max());
     for (int32_t Y = 0; Y < Height; ++Y) {
         const uint8_t* Row = Coverage.Row(Y);
@@ -256,10 +284,63 @@ std::vector<float> SignedEdgeDistances(TConstRasterView Coverage, TPoint Origin)
             }
             const size_t I = size_t(Y) * Width + X;
             Owner[I] = int32_t(Pieces.size());
-            Pieces.push_back(TPiece{float((X + Origin.X) + Offset * Nx),
-                                    float((Y + Origin.Y) + Offset * Ny), float(-Ny), float(Nx)});
+            const double Ax = X + Origin.X, Ay = Y + Origin.Y;
+            Pieces.push_back(ChordPiece(Ax, Ay, Ax + Offset * Nx, Ay + Offset * Ny, -Ny, Nx));
             if (Partial(C))
                 PartialSeeds.push_back(I);
+            D2[I] = float(Offset * Offset);
+        }
+    }
+
+    // The gradient of a 3 x 3 neighbourhood turns a few degrees off the edge
+    // where it passes near a pixel's corner, and a piece turned off stands
+    // out at one end, nearer to some pixels than the edge is. The direction
+    // is taken again from the line that best fits the edge points of the
+    // partial seeds around, those facing nearly the same way.
+    {
+        const std::vector<TPiece> First = Pieces;
+        for (const size_t I : PartialSeeds) {
+            const int32_t X = int32_t(I % size_t(Width)), Y = int32_t(I / size_t(Width));
+            const TPiece& Own = First[size_t(Owner[I])];
+            double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0;
+            int32_t Count = 0;
+            for (int32_t Oy = -1; Oy <= 1; ++Oy)
+                for (int32_t Ox = -1; Ox <= 1; ++Ox) {
+                    const int32_t Px = X + Ox, Py = Y + Oy;
+                    if (Px < 0 || Py < 0 || Px >= Width || Py >= Height ||
+                        !Partial(Coverage.Row(Py)[Px]))
+                        continue;
+                    const TPiece& Other = First[size_t(Owner[size_t(Py) * W0 + size_t(Px)])];
+                    if (Other.Tx * Own.Tx + Other.Ty * Own.Ty < 0.9f)
+                        continue;
+                    const double Ex = Other.X - (X + Origin.X), Ey = Other.Y - (Y + Origin.Y);
+                    Sx += Ex;
+                    Sy += Ey;
+                    Sxx += Ex * Ex;
+                    Syy += Ey * Ey;
+                    Sxy += Ex * Ey;
+                    ++Count;
+                }
+            if (Count < 3)
+                continue;
+            const double Cxx = Sxx / Count - (Sx / Count) * (Sx / Count);
+            const double Cyy = Syy / Count - (Sy / Count) * (Sy / Count);
+            const double Cxy = Sxy / Count - (Sx / Count) * (Sy / Count);
+            // The principal axis of the points.
+            const double Angle = 0.5 * std::atan2(2 * Cxy, Cxx - Cyy);
+            double Tx = std::cos(Angle), Ty = std::sin(Angle);
+            if (Tx * Own.Tx + Ty * Own.Ty < 0) {
+                Tx = -Tx;
+                Ty = -Ty;
+            }
+            if (Tx * Own.Tx + Ty * Own.Ty < 0.95)
+                continue;
+            // The normal into the shape is (Ty, -Tx), as the pieces keep it.
+            const double Nx = Ty, Ny = -Tx;
+            const double Offset = EdgeOffset(Share(Coverage.Row(Y)[X]), Nx, Ny);
+            const double Ax = X + Origin.X, Ay = Y + Origin.Y;
+            Pieces[size_t(Owner[I])] =
+                ChordPiece(Ax, Ay, Ax + Offset * Nx, Ay + Offset * Ny, Tx, Ty);
             D2[I] = float(Offset * Offset);
         }
     }

@@ -8,9 +8,15 @@
 // edge where it always had it. The pixels on either side of that boundary are
 // the seeds: for each, the edge's position inside its square is estimated
 // from its coverage and the direction of the local gradient (a straight edge
-// crossing the square with that coverage), and the nearest such piece of
-// edge is then carried to every pixel by two sweeps over the raster, each
-// pixel taking the nearest of the pieces its neighbours carry. Where the
+// crossing the square with that coverage); the direction is then taken again
+// from the line that best fits the edge points of the partial seeds around,
+// which turns a piece by far less than the gradient's few degrees where the
+// edge passes near a pixel's corner (a piece turned off stands out at one
+// end, and far from the edge the nearest of many such pieces is always too
+// near). Each piece runs across its pixel's square and ends where the square
+// does. The nearest piece is then carried to every pixel by two sweeps over
+// the raster, each pixel taking the nearest of the pieces its neighbours
+// carry. Where the
 // straight edges two pixels away meet at an angle inside a partial seed's
 // square and cover it as that corner would, the seed's piece is the corner
 // itself, so that a round band about a sharp corner keeps its radius (a

@@ -35,6 +35,25 @@ const std::vector<float>& TStyleShape::EdgeDistances() {
     return FDistances;
 }
 
+double TStyleShape::BandShare(int32_t X, int32_t Y, float Offset) {
+    const std::vector<float>& Distances = EdgeDistances();
+    const size_t I = size_t(Y) * size_t(FWidth) + size_t(X);
+    const double Beyond = double(Distances[I]) - double(Offset);
+    // No edge at any angle reaches further than half a diagonal.
+    if (Beyond >= 0.71)
+        return 0;
+    if (Beyond <= -0.71)
+        return 1;
+    const size_t Left = X > 0 ? I - 1 : I, Right = X + 1 < FWidth ? I + 1 : I;
+    const size_t Up = Y > 0 ? I - size_t(FWidth) : I,
+                 Down = Y + 1 < FHeight ? I + size_t(FWidth) : I;
+    const double Gx = double(Distances[Right]) - Distances[Left];
+    const double Gy = double(Distances[Down]) - Distances[Up];
+    // Distances grow by one a pixel, two across the centre, except on a ridge.
+    return Gx * Gx + Gy * Gy < 2.5 ? std::clamp(0.5 - Beyond, 0.0, 1.0)
+                                   : EdgeCoverage(Beyond, Gx, Gy);
+}
+
 void SizeLayerToShape(TTextMask& Layer, const TStyleShape& Shape) {
     Layer.SetSize(Shape.Width(), Shape.Height());
 }

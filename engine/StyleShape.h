@@ -36,6 +36,13 @@ public:
     // Signed distances to the edge (see SignedEdgeDistances).
     const std::vector<float>& EdgeDistances();
 
+    // How much of the pixel at (X, Y) the shape whose edge lies Offset
+    // further out than the text's covers (0 .. 1): as a straight edge at that
+    // distance does, its normal the distances' gradient there, so a band's
+    // edge is anti-aliased as a true edge at that angle is; on a ridge between
+    // two edges, where the gradient holds no direction, a one-pixel ramp.
+    double BandShare(int32_t X, int32_t Y, float Offset);
+
 private:
     int32_t FMargin;
     int32_t FWidth;

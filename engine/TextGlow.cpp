@@ -70,6 +70,7 @@ void MakeGlowLayer(TStyleShape& Shape, const TTextGlow& Glow, int32_t Scale, TTe
     SizeLayerToShape(Layer, Shape);
     const int32_t Size = Glow.Size() * std::max(Scale, 1);
     const float End = float(Size) + 0.5f; // nothing of the glow beyond
+    const bool SharpEnd = Size * Glow.Spread() >= 100 * Size - 50;
     const std::vector<float>& Distances = Shape.EdgeDistances();
     const float Full = 2.55f * float(Glow.Alpha()); // the weight of the solid glow
     const std::array<int32_t, FaintWeights + 1> Errors = UnmixErrors(Glow.Color());
@@ -95,8 +96,13 @@ void MakeGlowLayer(TStyleShape& Shape, const TTextGlow& Glow, int32_t Scale, TTe
                 Dest[X] = Weight(Full);
                 continue;
             }
-            const float Curve =
-                S[X] >= End ? 0.0f : float(GlowAt(S[X], double(Size), Glow.Spread()));
+            float Curve = S[X] >= End ? 0.0f : float(GlowAt(S[X], double(Size), Glow.Spread()));
+            // A glow solid to within half a pixel of its end ends as a
+            // straight edge across the pixel does, as the stroke's band.
+            if (SharpEnd && std::abs(S[X] - float(Size)) < 0.71f)
+                Curve = float(std::min(
+                    GlowAt(std::min(double(S[X]), Size - 0.5), double(Size), Glow.Spread()),
+                    Shape.BandShare(X, Y, float(Size))));
             const float Share = std::max(Curve, float(FullCoverage(Cover[X])) / 255.0f);
             Dest[X] = Weight(Share * Full);
         }

@@ -6,7 +6,9 @@
 //   glow(e) = 1                            for e <= P
 //           = (1 - t)^2, t = (e - P)/(G - P) for P < e < G, fading to nothing at G
 //   and never more than clamp(G + 1/2 - e, 0, 1), the anti-aliased end of a
-//   glow that is solid throughout (Spread 100).
+//   glow that is solid throughout (Spread 100). A glow solid to within half a
+//   pixel of its end ends as the stroke's band does instead: each pixel there
+//   covered as a straight edge at distance G covers it (TStyleShape::BandShare).
 // Inside the letters the glow is 1 (the fill covers it); at their anti-aliased
 // edge at least the text's coverage. The layer holds each pixel's weight,
 // glow * GlowAlpha, rounded once, and is drawn in GlowColor under the fill and

@@ -16,6 +16,7 @@ struct TDistanceCase {
     TAnalyticShape Shape;
     int32_t Samples;  // per side of a pixel in the mask
     double Tolerance; // largest error within 20 pixels of the edge
+    double Mean;      // mean error there
 };
 
 class EdgeDistanceOfAnalyticShapes : public testing::TestWithParam<TDistanceCase> {};
@@ -26,7 +27,8 @@ TEST_P(EdgeDistanceOfAnalyticShapes, FollowTheTrueEdgeWithinAFractionOfAPixel) {
     const TDistanceCase& Case = GetParam();
     const TByteRaster Mask = SampledShape(Case.Shape, 80, 72, Case.Samples);
     const std::vector<float> S = SignedEdgeDistances(Mask.View());
-    double Worst = 0;
+    double Worst = 0, Sum = 0;
+    int32_t Count = 0;
     for (int32_t Y = 0; Y < Mask.Height; ++Y)
         for (int32_t X = 0; X < Mask.Width; ++X) {
             const double True = Case.Shape.Distance(X, Y);
@@ -34,21 +36,26 @@ TEST_P(EdgeDistanceOfAnalyticShapes, FollowTheTrueEdgeWithinAFractionOfAPixel) {
                 continue;
             const double Error = std::abs(S[size_t(Y) * Mask.Width + X] - True);
             Worst = std::max(Worst, Error);
+            Sum += Error;
+            ++Count;
             ASSERT_LE(Error, Case.Tolerance) << Case.Shape.Name << " at " << X << "," << Y;
         }
+    EXPECT_LE(Sum / Count, Case.Mean) << Case.Shape.Name;
     RecordProperty("WorstError", std::to_string(Worst));
+    RecordProperty("MeanError", std::to_string(Sum / Count));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, EdgeDistanceOfAnalyticShapes,
-                         testing::Values(TDistanceCase{AnalyticDisc(40.3, 35.8, 21.6), 16, 0.1},
-                                         TDistanceCase{AnalyticDisc(40.3, 35.8, 21.6), 4, 0.25},
-                                         TDistanceCase{AnalyticDisc(39.5, 36.5, 4.2), 16, 0.15},
-                                         TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 16, 0.2},
-                                         TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 4, 0.25},
-                                         TDistanceCase{AnalyticSquare(40.5, 36.5, 30.0), 1, 0.01}),
-                         [](const auto& Info) {
-                             return Info.param.Shape.Name + std::to_string(Info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EdgeDistanceOfAnalyticShapes,
+    // Each piece of edge turned as the gradient alone turns it, the
+    // large disc's mean would be 0.018.
+    testing::Values(TDistanceCase{AnalyticDisc(40.3, 35.8, 21.6), 16, 0.1, 0.008},
+                    TDistanceCase{AnalyticDisc(40.3, 35.8, 21.6), 4, 0.25, 0.036},
+                    TDistanceCase{AnalyticDisc(39.5, 36.5, 4.2), 16, 0.15, 0.016},
+                    TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 16, 0.2, 0.017},
+                    TDistanceCase{AnalyticSquare(40.3, 35.8, 30.4), 4, 0.25, 0.06},
+                    TDistanceCase{AnalyticSquare(40.5, 36.5, 30.0), 1, 0.01, 0.001}),
+    [](const auto& Info) { return Info.param.Shape.Name + std::to_string(Info.index); });
 
 TEST(EdgeDistance, AnEdgeAcrossThePixelAtItsCoverage) {
     EXPECT_DOUBLE_EQ(EdgeOffset(0.25, 1, 0), 0.25);

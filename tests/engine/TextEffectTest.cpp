@@ -1,8 +1,8 @@
 #include "engine/TextEffect.h"
 #include "platform/Exceptions.h"
-#include "platform/text/Font.h"
 #include "platform/files/IniFile.h"
 #include "platform/pictures/Picture.h"
+#include "platform/text/Font.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -232,17 +232,19 @@ TEST_P(StrokeEdges, AreAntiAliasedAsTheExactBandIsAndSolidOrEmptyElsewhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, StrokeEdges,
-    testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 10},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 10},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 10},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 10},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 10},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 10},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 10},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 12},
-                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 12},
-                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 12},
-                    TStrokeCase{AnalyticSquare(70.5, 70.5, 50), spOutside, 3, 1, 10}),
+    // The bounds are what the distances reach, with a little room: 10 (12
+    // for a centre stroke) is the bar set for text.
+    testing::Values(TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 2, 4, 7.5},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 4, 8},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 24, 4, 8.5},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spOutside, 8, 16, 2.5},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 2, 16, 3},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 8, 16, 4.5},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spOutside, 24, 16, 7},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spCentre, 8, 4, 7.5},
+                    TStrokeCase{AnalyticSquare(70.3, 69.6, 50.5), spCentre, 8, 16, 3},
+                    TStrokeCase{AnalyticDisc(70.3, 69.6, 30.2), spInside, 8, 4, 7},
+                    TStrokeCase{AnalyticSquare(70.5, 70.5, 50), spOutside, 3, 1, 4}),
     [](const auto& Info) {
         return Info.param.Shape.Name + std::to_string(Info.param.Width) + "px" +
                std::to_string(Info.index);
@@ -304,6 +306,35 @@ TEST(GlowLayer, SolidUpToTheSpreadThenFadingToNothingAtTheSize) {
                 ASSERT_TRUE(Drawn >= Curve(D + 0.25) - 1 && Drawn <= Curve(D - 0.25) + 1)
                     << "spread " << Spread << " at " << X << "," << Y;
             }
+    }
+}
+
+TEST(GlowLayer, ASolidGlowEndsAsTheExactBandDoes) {
+    // Spread 100: a band of the glow's size, anti-aliased as the stroke's is.
+    struct TCase {
+        TAnalyticShape Shape;
+        int32_t Samples, Size, Spread;
+        double MeanEdgeError;
+    };
+    // A one-pixel ramp at the end gave 10.3, 6.5 and 6.6 (with the distances
+    // of the time: 9.3, 5.6 and 6.2 with the ramp of the stroke's band).
+    const TCase Cases[] = {{AnalyticDisc(50.3, 49.6, 20.2), 4, 8, 100, 8.5},
+                           {AnalyticDisc(50.3, 49.6, 20.2), 16, 20, 100, 2.5},
+                           {AnalyticSquare(50.3, 49.6, 30.5), 16, 8, 100, 6.2}};
+    for (const TCase& Case : Cases) {
+        const TByteRaster Mask = SampledShape(Case.Shape, 100, 100, Case.Samples);
+        const TByteRaster Band = SampledBand(Case.Shape, 100, 100, -1e9, Case.Size, 16);
+        TTextGlow Glow;
+        Glow.SetSize(Case.Size);
+        Glow.SetSpread(Case.Spread);
+        Glow.SetAlpha(100);
+        TStyleShape Shape(Mask.View(), 0);
+        TTextMask Layer(nullptr);
+        MakeGlowLayer(Shape, Glow, 1, Layer);
+        const double Error = MeanEdgeError(Band, std::as_const(Layer).View());
+        EXPECT_LE(Error, Case.MeanEdgeError) << Case.Shape.Name << " " << Case.Size;
+        RecordProperty("MeanEdgeError" + Case.Shape.Name + std::to_string(Case.Size),
+                       std::to_string(Error));
     }
 }
 
