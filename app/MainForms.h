@@ -30,6 +30,7 @@ class QMenu;
 class TDesignDocument;
 class TColorSwatch;
 class TStylesPanel;
+class TPresetsPanel;
 class TCanvasArea;
 class TCanvasView;
 class TTypingCoalescer;
@@ -48,6 +49,8 @@ public:
     Ui::TMainForm& Controls() const { return *FUi; }
     TEffectLabel& PreviewLabel() const { return *FPreviewLabel; }
     TDesignDocument& Document() const { return *FDocument; }
+    // The presets gallery beside the styles (MainFormPresets.cpp).
+    TPresetsPanel& Presets() const;
     // The menu bar's commands, by name ("New", "Open", "Save", "SaveAs",
     // "Export", "Quit", "Undo", "Redo", "CopyImage", "Guide", "About").
     QAction* Action(const QString& Name) const;
@@ -92,8 +95,9 @@ public:
     // keeps the swatch's colour: older files store the window colour there.
     TDesign DesignFromControls() const;
     // A relative texture path is taken from the folder of DesignFile. One
-    // step of the undo history.
-    void ApplyDesign(const TDesign& Design, const QString& DesignFile = {});
+    // step of the undo history, named Step ("Apply Design" when empty).
+    void ApplyDesign(const TDesign& Design, const QString& DesignFile = {},
+                     const QString& Step = {});
     // What Save ..., Load ... and Save as Image ... do after their dialogs;
     // errors are reported and change nothing. A design saved or loaded
     // becomes the document's file and a recent design; a load is one step.
@@ -165,6 +169,7 @@ private:
     const TPicture* TexturePicture() const;
     // The canvas between the form and the styles (MainFormCanvas.cpp).
     void CreateCanvas();
+    void CreatePresets();
     // Asks for Design to be drawn on the canvas, at the screen's scale.
     void RequestPreview(const TDesign& Design);
     // Design drawn with the canvas's texture and settings at Scale.
@@ -183,6 +188,7 @@ private:
     TCanvasArea* FCanvas = nullptr;
     TWindowStatus* FStatus = nullptr;
     TStylesPanel* FStyles = nullptr;
+    TPresetsPanel* FPresets = nullptr;
     TTypingCoalescer* FTyping = nullptr;
     bool FShowing = false;
     // The shown design's keys this program does not know, saved with it.

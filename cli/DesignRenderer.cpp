@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
+    if (FOptions.Preset)
+        FOptions.Preset->ApplyTo(Design);
     ApplyKeySettings(FOptions.Settings, Design);
     if (FOptions.Text)
         Design.Text = FOptions.Text->toStdU16String();

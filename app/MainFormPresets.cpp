@@ -1,0 +1,27 @@
+// The main window's presets gallery, beside the styles: it applies a preset
+// through the design the controls hold, as every control's change does, and
+// follows the design's text and font for its thumbnails.
+#include "app/MainForms.h"
+#include "app/PresetsPanel.h"
+#include "app/WindowStatus.h"
+#include "ui_MainForms.h"
+
+#include <QVBoxLayout>
+
+void TMainForm::CreatePresets() {
+    FPresets = new TPresetsPanel(this);
+    FUi->StylesAreaLayout->addWidget(FPresets, 1);
+    FPresets->Current = [this] { return DesignFromControls(); };
+    FPresets->Apply = [this](const TDesign& Design, const QString& Step) {
+        ApplyDesign(Design, FDocument->FileName(), Step);
+    };
+    FPresets->ReportError = [this](const QString& Message) { ReportError(Message); };
+    FPresets->Say = [this](const QString& Note) {
+        if (FStatus != nullptr)
+            FStatus->Say(Note);
+    };
+}
+
+TPresetsPanel& TMainForm::Presets() const {
+    return *FPresets;
+}
