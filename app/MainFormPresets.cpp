@@ -1,6 +1,7 @@
 // The main window's presets gallery, beside the styles: it applies a preset
 // through the design the controls hold, as every control's change does, and
 // follows the design's text and font for its thumbnails.
+#include "app/DesignDocument.h"
 #include "app/MainForms.h"
 #include "app/PresetsPanel.h"
 #include "app/WindowStatus.h"

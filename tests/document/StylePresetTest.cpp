@@ -160,9 +160,11 @@ TEST(StylePresets, SavedThenReadBackIsTheSame) {
     TDesign Plain;
     Read.ApplyTo(Plain);
     TDesign Expected = Design;
-    for (const TDesignKey& Key : DesignKeys())
-        if (!TStylePreset::IsLookKey(Key) && Key.Type != ktCount)
+    for (const TDesignKey& Key : DesignKeys()) {
+        if (!TStylePreset::IsLookKey(Key) && Key.Type != ktCount) {
             EXPECT_EQ(KeyValueText(Key, Plain), KeyValueText(Key, TDesign{}));
+        }
+    }
     Read.ApplyTo(Expected);
     EXPECT_EQ(Expected, Design);
 }
