@@ -4,14 +4,15 @@
 #include "app/DesignDocument.h"
 #include "app/MainForms.h"
 #include "app/PresetsPanel.h"
+#include "app/StylesPanel.h"
 #include "app/WindowStatus.h"
 #include "ui_MainForms.h"
-
-#include <QVBoxLayout>
 
 void TMainForm::CreatePresets() {
     FPresets = new TPresetsPanel(this);
     FUi->StylesAreaLayout->addWidget(FPresets, 1);
+    // The styles take the room their pages need; the gallery, the rest.
+    FStyles->setSizePolicy(FStyles->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
     FPresets->Current = [this] { return DesignFromControls(); };
     FPresets->Apply = [this](const TDesign& Design, const QString& Step) {
         ApplyDesign(Design, FDocument->FileName(), Step);

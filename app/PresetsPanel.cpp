@@ -26,11 +26,11 @@
 namespace {
 
 // A thumbnail's room in the gallery, in logical pixels.
-const QSize ThumbnailSize(132, 44);
+const QSize ThumbnailSize(150, 48);
 // How long the text and font must rest before the thumbnails follow them.
 constexpr int RestMilliseconds = 300;
 // The thumbnails show at most this many characters of the first line.
-constexpr qsizetype MostCharacters = 12;
+constexpr qsizetype MostCharacters = 11;
 
 QString FileFilter() {
     return QObject::tr("Tessavane style presets (*.%1)").arg(TStylePreset::Extension);
@@ -56,6 +56,8 @@ TPresetsPanel::TPresetsPanel(QWidget* Parent, const QString& BuiltIn, const QStr
     FList->setResizeMode(QListView::Adjust);
     FList->setMovement(QListView::Static);
     FList->setUniformItemSizes(true);
+    // At least one row of thumbnails shows, whatever room the styles leave.
+    FList->setMinimumHeight(FList->gridSize().height() + 2 * FList->frameWidth() + 6);
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
     FList->setAcceptDrops(false);
     FList->setToolTip(tr("Click a preset to give the text its look (colour, gradient, shadow, "
@@ -236,8 +238,14 @@ void TPresetsPanel::DesignChanged(const TDesign& Design) {
         FWaiting.start();
 }
 
+void TPresetsPanel::showEvent(QShowEvent* Event) {
+    QGroupBox::showEvent(Event);
+    if (FHasBase && FDrawn != FAsked && !FWaiting.isActive())
+        DrawThumbnails();
+}
+
 void TPresetsPanel::DrawThumbnails() {
-    if (!FHasBase)
+    if (!FHasBase || !isVisible())
         return;
     const uint64_t Serial = ++FAsked;
     FNewest->store(Serial);

@@ -79,6 +79,8 @@ signals:
     void ThumbnailsDrawn();
 
 protected:
+    // The thumbnails are drawn once the gallery shows.
+    void showEvent(QShowEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
 
