@@ -28,8 +28,12 @@ bool IsLookSection(const UnicodeString& Section) {
     return false;
 }
 
-std::string NotRead(std::string What) {
-    What += " is no part of a style preset; not read";
+// "[text] is no part ...", "Angle in [effect] is no part ...".
+std::string NotRead(const UnicodeString& Key, const UnicodeString& Section) {
+    std::string What = Key.empty() ? std::string() : ToUtf8(Key) + " in ";
+    What += '[';
+    What += ToUtf8(Section);
+    What += "] is no part of a style preset; not read";
     return What;
 }
 
@@ -98,7 +102,7 @@ TStylePreset TStylePreset::Read(TCustomIniFile& Ini, const QString& FileName,
                     SameText(Section, u"canvas") || SameText(Section, u"layers");
             InLook = IsLookSection(Section);
             if (Known && !InLook) {
-                Kept.push_back({Place.Line, NotRead("[" + ToUtf8(Section) + "]")});
+                Kept.push_back({Place.Line, NotRead({}, Section)});
                 Outside.insert(Place.Line);
             }
             continue;
@@ -109,8 +113,7 @@ TStylePreset TStylePreset::Read(TCustomIniFile& Ini, const QString& FileName,
         }
         const TDesignKey* Key = FindDesignKey(Section, Place.Key);
         if (InLook && Key != nullptr && !IsLookKey(*Key)) {
-            Kept.push_back(
-                {Place.Line, NotRead(ToUtf8(Place.Key) + " in [" + ToUtf8(Section) + "]")});
+            Kept.push_back({Place.Line, NotRead(Place.Key, Section)});
             Outside.insert(Place.Line);
         }
     }
@@ -155,7 +158,11 @@ QStringList PresetNoteTexts(const QString& FileName, const std::vector<TDesignNo
 
 QString BuiltInPresetsFolder() {
     // Installed under share/tessavane, else beside the program in the build.
-    const QDir Programs(QCoreApplication::applicationDirPath());
+    // The renderer reads its options before it makes its application.
+    const QDir Programs(
+        QCoreApplication::instance() != nullptr
+            ? QCoreApplication::applicationDirPath()
+            : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path());
     const QString Installed = Programs.filePath(QStringLiteral(TV_DATA_FROM_BIN "/presets"));
     if (QFileInfo(Installed).isDir())
         return QDir::cleanPath(Installed);
