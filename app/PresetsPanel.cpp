@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -274,7 +275,14 @@ void TPresetsPanel::DrawThumbnails() {
                 const QSize Room = ThumbnailSize * Scale;
                 if (Picture.width() > Room.width() || Picture.height() > Room.height())
                     Picture = Picture.scaled(Room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                Picture.setDevicePixelRatio(Scale);
+                Picture.setDevicePixelRatio(1);
+                // Every thumbnail of one size, so that the names line up.
+                QImage Cell(Room, QImage::Format_ARGB32_Premultiplied);
+                Cell.fill(Qt::transparent);
+                QPainter(&Cell).drawImage((Room.width() - Picture.width()) / 2,
+                                          (Room.height() - Picture.height()) / 2, Picture);
+                Cell.setDevicePixelRatio(Scale);
+                Picture = Cell;
             } catch (const std::exception&) {
                 // A text the engine refuses has no thumbnail; the canvas says why.
             }

@@ -66,7 +66,7 @@ TEST(StylePresets, EveryBuiltInReadsWithoutANoteAndChangesTheLook) {
     }
     for (const char* Wanted :
          {"Sticker", "Neon", "Chrome", "Letterpress", "Retro 3D", "Comic", "Gold", "Ice",
-          "Outline Only", "Long Shadow", "Glass", "Embossed Paper"})
+          "Outline Only", "Cast Shadow", "Glass", "Embossed Paper"})
         EXPECT_TRUE(Names.contains(QLatin1String(Wanted))) << Wanted;
 }
 
