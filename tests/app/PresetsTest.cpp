@@ -9,7 +9,10 @@
 #include "document/StylePreset.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -162,6 +165,26 @@ TEST_F(WindowPresets, PresetsAreSharedAsFilesAndABadFileChangesNothing) {
     Button("ImportPresetButton")->click();
     ASSERT_GE(Presets().IndexOf(QStringLiteral("Pink Tube")), 0);
     EXPECT_TRUE(QFile::exists(QDir(UserFolder()).filePath(QStringLiteral("Pink Tube.tvnpreset"))));
+
+    // A preset file dropped on the gallery is imported; a file of another
+    // kind is not taken (a design or a picture goes on to the window).
+    ASSERT_TRUE(QFile::copy(Shared, Path("Dropped.tvnpreset")));
+    const auto Drag = [this](const QString& File) {
+        QMimeData Mime;
+        Mime.setUrls({QUrl::fromLocalFile(File)});
+        QDragEnterEvent Enter(QPoint(5, 5), Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+        Enter.setAccepted(false); // as a drag manager sends it
+        QApplication::sendEvent(&Presets(), &Enter);
+        if (!Enter.isAccepted())
+            return false;
+        QDropEvent Drop(QPointF(5, 5), Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Presets(), &Drop);
+        return true;
+    };
+    WriteBytes(Path("notes.txt"), "[glow]\nGlow=1\n");
+    EXPECT_FALSE(Drag(Path("notes.txt")));
+    EXPECT_TRUE(Drag(Path("Dropped.tvnpreset")));
+    EXPECT_GE(Presets().IndexOf(QStringLiteral("Dropped")), 0);
 
     // A design file, garbage and a missing file are refused, each with its
     // reason, and neither the gallery nor the design changes.
