@@ -1,5 +1,6 @@
 #include "app/PresetsPanel.h"
 
+#include "app/DialogStart.h"
 #include "app/PreviewDrawer.h"
 #include "document/DesignRendering.h"
 #include "document/TextLines.h"
@@ -100,14 +101,12 @@ TPresetsPanel::TPresetsPanel(QWidget* Parent, const QString& BuiltIn, const QStr
     AskImportFile = [this] {
         return QFileDialog::getOpenFileName(
             this, tr("Import Preset"),
-            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), FileFilter());
+            DialogStart({}, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), {}),
+            FileFilter());
     };
     AskExportFile = [this](const QString& Suggested) {
-        return QFileDialog::getSaveFileName(
-            this, tr("Export Preset"),
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                .filePath(Suggested),
-            FileFilter());
+        return QFileDialog::getSaveFileName(this, tr("Export Preset"),
+                                            DialogStart({}, {}, Suggested), FileFilter());
     };
     Confirm = [this](const QString& Question) {
         return QMessageBox::question(this, tr("Tessavane"), Question) == QMessageBox::Yes;
@@ -359,6 +358,9 @@ bool TPresetsPanel::ImportPreset(const QString& FileName) {
         ReportError(QString::fromStdString(Error.Message()));
         return false;
     }
+    // A shared copy of a built-in preset comes in beside it, not over it.
+    if (const int Existing = IndexOf(Preset.Name); Existing >= 0 && !IsUserPreset(Existing))
+        Preset.Name = tr("%1 (imported)").arg(Preset.Name);
     if (!Keep(Preset))
         return false;
     const QStringList Said = PresetNoteTexts(QFileInfo(FileName).fileName(), Notes);

@@ -160,6 +160,12 @@ TEST_F(WindowPresets, PresetsAreSharedAsFilesAndABadFileChangesNothing) {
     EXPECT_EQ(Errors.size(), 1);
     Errors.clear();
 
+    // A built-in's own file comes in beside it.
+    ASSERT_TRUE(Presets().ExportPreset(Neon, Path("Neon.tvnpreset")));
+    ASSERT_TRUE(Presets().ImportPreset(Path("Neon.tvnpreset")));
+    EXPECT_GE(Presets().IndexOf(QStringLiteral("Neon (imported)")), 0);
+    EXPECT_FALSE(Presets().IsUserPreset(Presets().IndexOf(QStringLiteral("Neon"))));
+
     // Import it under its file's name: it joins the gallery, and applies.
     Presets().AskImportFile = [&Shared] { return Shared; };
     Button("ImportPresetButton")->click();
