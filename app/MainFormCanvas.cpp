@@ -5,6 +5,7 @@
 #include "app/CanvasView.h"
 #include "app/LayerPointer.h"
 #include "app/MainForms.h"
+#include "app/PresetsPanel.h"
 #include "app/WindowStatus.h"
 #include "app/WorkArea.h"
 #include "platform/pictures/Picture.h"
@@ -45,6 +46,7 @@ void TMainForm::CreateCanvas() {
     Panels->setStretchFactor(0, 0);
     Panels->setStretchFactor(1, 1);
     Ui.WindowLayout->addWidget(Panels, 1);
+    CreatePresets();
 
     // The label holds the design as the renderer's does; it is never shown,
     // so it never draws: the drawer draws the canvas.
@@ -100,6 +102,8 @@ TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Sc
 }
 
 void TMainForm::RequestPreview(const TDesign& Design, bool Moving) {
+    if (FPresets != nullptr) // its thumbnails show the selected layer's text in its font
+        FPresets->DesignChanged(TLayerStack::LayerOf(Design, FLayers.Selected()));
     // A composition's canvas has its own size; the size's change draws it.
     const QSize Shown = Canvas().CanvasSize();
     const QSize Own(Design.CanvasWidth > 0 ? Design.CanvasWidth : Shown.width(),

@@ -473,8 +473,8 @@ TDesign TMainForm::DesignFromControls() const {
     return FLayers.Merged(Design);
 }
 
-void TMainForm::ApplyDesign(const TDesign& Design, const QString& DesignFile) {
-    FDocument->Record(ShowDesign(Design, DesignFile), tr("Apply Design"));
+void TMainForm::ApplyDesign(const TDesign& Design, const QString& File, const QString& Step) {
+    FDocument->Record(ShowDesign(Design, File), Step.isEmpty() ? tr("Apply Design") : Step);
 }
 
 TDesign TMainForm::ShowDesign(const TDesign& Whole, const QString& DesignFile) {

@@ -31,6 +31,7 @@ class QMenu;
 class TDesignDocument;
 class TColorSwatch;
 class TStylesPanel;
+class TPresetsPanel;
 class TCanvasArea;
 class TCanvasView;
 class TLayerFields;
@@ -53,6 +54,8 @@ public:
     Ui::TMainForm& Controls() const { return *FUi; }
     TEffectLabel& PreviewLabel() const { return *FPreviewLabel; }
     TDesignDocument& Document() const { return *FDocument; }
+    // The presets gallery beside the styles (MainFormPresets.cpp).
+    TPresetsPanel& Presets() const;
     // The menu bar's commands, by name ("New", "Open", "Save", "SaveAs",
     // "Export", "Quit", "Undo", "Redo", "CopyImage", "Guide", "About").
     QAction* Action(const QString& Name) const;
@@ -117,8 +120,9 @@ public:
     // keeps the swatch's colour: older files store the window colour there.
     TDesign DesignFromControls() const;
     // A relative texture path is taken from the folder of DesignFile. One
-    // step of the undo history.
-    void ApplyDesign(const TDesign& Design, const QString& DesignFile = {});
+    // step of the undo history, named Step ("Apply Design" when empty).
+    void ApplyDesign(const TDesign& Design, const QString& DesignFile = {},
+                     const QString& Step = {});
     // What Save ..., Load ... and Save as Image ... do after their dialogs;
     // errors are reported and change nothing. A design saved or loaded
     // becomes the document's file and a recent design; a load is one step.
@@ -190,6 +194,7 @@ private:
     const TPicture* TexturePicture() const;
     // The canvas between the form and the styles (MainFormCanvas.cpp).
     void CreateCanvas();
+    void CreatePresets();
     // The canvas with the layers' column beside it.
     QWidget* CreateLayers();
     // Shows the layers in the list and the selected one's panels.
@@ -219,6 +224,7 @@ private:
     TCanvasArea* FCanvas = nullptr;
     TWindowStatus* FStatus = nullptr;
     TStylesPanel* FStyles = nullptr;
+    TPresetsPanel* FPresets = nullptr;
     TTypingCoalescer* FTyping = nullptr;
     bool FShowing = false;
     // The composition the window edits, and which layer the form shows.

@@ -13,6 +13,8 @@
 #include <algorithm>
 
 TDesign TDesignRenderer::WithOverrides(TDesign Design) const {
+    if (FOptions.Preset)
+        FOptions.Preset->ApplyTo(Design);
     ApplyKeySettings(FOptions.Settings, Design);
     if (FOptions.Text)
         Design.Text = FOptions.Text->toStdU16String();

@@ -11,6 +11,38 @@
 
 namespace {
 
+// The preset a --preset value names: a file, else a saved or built-in preset
+// of that name (case, and - or _ for a blank, not counting).
+void ReadPresetOption(const QString& Value, TRenderOptions& Options) {
+    QString File = Value;
+    if (!QFileInfo(Value).isFile()) {
+        const auto Key = [](QString Name) {
+            return Name.replace(u'-', u' ').replace(u'_', u' ').simplified().toLower();
+        };
+        QStringList Known;
+        File.clear();
+        for (const QString& Folder : {UserPresetsFolder(), BuiltInPresetsFolder()})
+            for (const QString& Path : PresetFiles(Folder)) {
+                const QString Name = QFileInfo(Path).completeBaseName();
+                if (File.isEmpty() && Key(Name) == Key(Value))
+                    File = Path;
+                Known << Name;
+            }
+        if (File.isEmpty())
+            Usage(QStringLiteral("--preset: no preset file or preset named '%1'; the presets "
+                                 "are: %2")
+                      .arg(Value, Known.isEmpty() ? QStringLiteral("none found")
+                                                  : Known.join(QStringLiteral(", "))));
+    }
+    std::vector<TDesignNote> Notes;
+    try {
+        Options.Preset = TStylePreset::Load(File, &Notes);
+    } catch (const Exception& Error) {
+        Usage(QStringLiteral("--preset: ") + QString::fromStdString(Error.Message()));
+    }
+    Options.PresetWarnings = PresetNoteTexts(File, Notes);
+}
+
 std::optional<int> Number(const QCommandLineParser& Parser, const QString& Name, int Low,
                           int High) {
     if (!Parser.isSet(Name))
@@ -252,6 +284,12 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
         {QStringLiteral("background"),
          QStringLiteral("The background's colour (--set color.BackgroundColor=...)."),
          QStringLiteral("colour")},
+        {QStringLiteral("preset"),
+         QStringLiteral("Apply a style preset to the design (its first layer): a .tvnpreset "
+                        "file, or the name of a built-in or saved preset such as Neon or "
+                        "\"Retro 3D\". Its look (colour, gradient, shadow, effects and styles) "
+                        "replaces the design's; --set and the other options apply over it."),
+         QStringLiteral("FILE|NAME")},
         {{QStringLiteral("q"), QStringLiteral("quiet")},
          QStringLiteral("No progress line: a batch or data run on a terminal shows one (done, "
                         "rate, time left) on standard error, and a summary at the end.")},
@@ -314,6 +352,8 @@ TRenderOptions ParseRenderOptions(const QStringList& Arguments) {
                                               Parser.value(QStringLiteral("background"))));
     for (const QString& Setting : Parser.values(QStringLiteral("set")))
         Options.Settings.push_back(ParseKeySetting(QStringLiteral("set"), Setting));
+    if (Parser.isSet(QStringLiteral("preset")))
+        ReadPresetOption(Parser.value(QStringLiteral("preset")), Options);
     if (Parser.isSet(QStringLiteral("keys")))
         Options.Keys =
             ReferenceFormat(QStringLiteral("keys"), Parser.value(QStringLiteral("keys")));

@@ -5,6 +5,7 @@
 #include "cli/StyleOverrides.h"
 #include "cli/UsageError.h"
 #include "document/ImageExport.h"
+#include "document/StylePreset.h"
 #include "engine/Quality.h"
 
 #include <QSize>
@@ -45,6 +46,10 @@ struct TRenderOptions {
     // --set SECTION.KEY=VALUE and its short forms (--bold, --color ...), in
     // the order given: applied over the design file, before the options above.
     std::vector<TKeySetting> Settings;
+    // --preset FILE|NAME: a style preset applied to the design (layer 1)
+    // before --set and the other options, and what reading it said.
+    std::optional<TStylePreset> Preset;
+    QStringList PresetWarnings;
     // Every warning (a design's unknown key or mended value, a font not
     // installed, text cut by --size) is an error: exit 2, nothing written.
     bool Strict = false;

@@ -132,7 +132,7 @@ void QuietQtNotes(QtMsgType Type, const QMessageLogContext&, const QString& Mess
 // a texture's relative path made absolute, so that it draws the same picture
 // wherever the output is kept.
 int PrintDesign(const TRenderOptions& Options) {
-    QStringList Warnings;
+    QStringList Warnings = Options.PresetWarnings;
     TDesign Design;
     try {
         Design =
@@ -281,7 +281,7 @@ int main(int argc, char* argv[]) {
     // no design's picture overwrites another design or its texture.
     TOutputClaims Claims;
     std::vector<TBatchItem> Items;
-    QStringList Warnings;
+    QStringList Warnings = Options.PresetWarnings;
     for (const QString& DesignFile : Designs) {
         Items.push_back(TBatchItem{DesignFile, OutputFor(Options, DesignFile), {}, {}, {}});
         ReadInputs(Items.back(), Claims, Warnings);

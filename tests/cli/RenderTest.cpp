@@ -773,6 +773,64 @@ TEST_F(Rendering, StyleOptionsAreTheDesignsKeys) {
     EXPECT_GT(Differences(QImage(Path("keys.png")), QImage(Path("plain.png"))), 1000);
 }
 
+// --preset gives the design a preset's look, by file or by name, under
+// --set; a name found nowhere or a file without a preset is a usage error.
+TEST_F(Rendering, APresetGivesTheDesignItsLook) {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Path("home")));
+    const auto Write = [&](const QString& Name, const QByteArray& Text) {
+        QFile File(Path(Name));
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Text);
+    };
+    Write("plain.tvn", "[text]\nText=Retro\n[font]\nSize=40\n[effect]\nAngle=5\n");
+    // The same as a design that holds the preset's sections itself.
+    QFile Preset(Source.filePath(QStringLiteral("data/presets/Retro 3D.tvnpreset")));
+    ASSERT_TRUE(Preset.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Preset.readAll().endsWith("[effect]\nQuality=best\n"));
+    Preset.seek(0);
+    Write("holding.tvn", "[text]\nText=Retro\n[font]\nSize=40\n" + Preset.readAll() + "Angle=5\n");
+    const QStringList Set{"--set", "shadow.OffsetX=-3"};
+    const TRun Named =
+        RunRenderer(QStringList{"--print-design", Path("plain.tvn"), "--preset", "retro-3d"} + Set);
+    const TRun Held = RunRenderer(QStringList{"--print-design", Path("holding.tvn")} + Set);
+    ASSERT_EQ(Named.ExitCode, 0) << Named.ErrorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(Held.ErrorLines.isEmpty()) << Held.ErrorLines.join(u'\n').toStdString();
+    EXPECT_EQ(Named.Out, Held.Out);
+    EXPECT_TRUE(Named.Out.contains("OffsetX=-3\nOffsetY=4\n")) << Named.Out.toStdString();
+    EXPECT_TRUE(Named.Out.contains("Angle=5\n")) << Named.Out.toStdString();
+    ASSERT_EQ(
+        RunRenderer(
+            QStringList{"-o", Path("named.png"), "--preset", "RETRO 3D", Path("plain.tvn")} + Set)
+            .ExitCode,
+        0);
+    ASSERT_EQ(RunRenderer(QStringList{"-o", Path("held.png"), Path("holding.tvn")} + Set).ExitCode,
+              0);
+    EXPECT_EQ(Differences(QImage(Path("named.png")), QImage(Path("held.png"))), 0);
+
+    Write("design.tvnpreset", "[text]\nText=no look\n");
+    Write("noted.tvnpreset", "[glow]\nGlow=1\n[font]\nSize=9\n");
+    struct TCase {
+        QStringList Arguments;
+        int ExitCode;
+        const char* Said;
+    };
+    const TCase Cases[] = {
+        {{"--preset", "Nope"}, 2, "no preset file or preset named 'Nope'; the presets are: "},
+        {{"--preset", Path("design.tvnpreset")}, 2, "holds no style preset"},
+        {{"--preset", Path("noted.tvnpreset"), "--strict"}, 2, "noted.tvnpreset:3: [font] is no"},
+        {{"--preset", Path("noted.tvnpreset")}, 0, "noted.tvnpreset:3: [font] is no"},
+    };
+    for (const TCase& Case : Cases) {
+        const TRun Run =
+            RunRenderer(Case.Arguments + QStringList{"-o", Path("case.png"), Path("plain.tvn")});
+        const QString Said = Run.ErrorLines.join(u'\n');
+        EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Said.toStdString();
+        EXPECT_TRUE(Said.contains(QLatin1String(Case.Said))) << Said.toStdString();
+        EXPECT_EQ(QFile::exists(Path("case.png")), Case.ExitCode == 0);
+    }
+    qunsetenv("XDG_DATA_HOME");
+}
+
 // Away from the letters a glow over transparency is its own colour at a
 // falling alpha: no dark fringe from the background it was drawn over.
 TEST_F(Rendering, AGlowOverTransparencyIsItsColourInAlpha) {
