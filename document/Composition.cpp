@@ -115,12 +115,22 @@ private:
                 Into[0] = Pixel[2], Into[1] = Pixel[1], Into[2] = Pixel[0], Into[3] = 255;
         } else if (WantAlpha) {
             const uint8_t Pixel[4] = {FColour[0], FColour[1], FColour[2], 255};
-            for (size_t X = 0; X < Count; ++X, Into += 4)
-                std::copy_n(Pixel, 4, Into);
+            Repeat(Pixel, 4, Count, Into);
         } else {
             const uint8_t Pixel[3] = {FColour[2], FColour[1], FColour[0]};
-            for (size_t X = 0; X < Count; ++X, Into += 3)
-                std::copy_n(Pixel, 3, Into);
+            Repeat(Pixel, 3, Count, Into);
+        }
+    }
+
+    // Count pixels of Size bytes each, all Pixel: the first written, then
+    // what is written copied onto the rest in doubling blocks.
+    static void Repeat(const uint8_t* Pixel, size_t Size, size_t Count, uint8_t* Into) {
+        std::copy_n(Pixel, Size, Into);
+        const size_t Total = Count * Size;
+        for (size_t Done = Size; Done < Total;) {
+            const size_t Step = std::min(Done, Total - Done);
+            std::copy_n(Into, Step, Into + Done);
+            Done += Step;
         }
     }
 

@@ -237,16 +237,19 @@ std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent, 
     return WritePng(
         uint32_t(Width), uint32_t(Bitmap.Height()), 3, Transparent ? Key : nullptr,
         [&Bitmap, Width](int32_t Y, uint8_t* Out) {
+            // The row in red, green, blue first, then each byte less the one
+            // a pixel before: two plain passes the compiler vectorises.
+            thread_local std::vector<uint8_t> Rgb;
+            const size_t Bytes = size_t(Width) * 3;
+            Rgb.resize(Bytes);
             const uint8_t* Pixel = Bitmap.ScanLine(Y);
-            Out[0] = Pixel[2], Out[1] = Pixel[1], Out[2] = Pixel[0];
-            for (int32_t X = 1; X < Width; ++X) {
-                const uint8_t* Before = Pixel + 3 * (X - 1);
-                const uint8_t* Here = Before + 3;
-                uint8_t* To = Out + 3 * X;
-                To[0] = uint8_t(Here[2] - Before[2]);
-                To[1] = uint8_t(Here[1] - Before[1]);
-                To[2] = uint8_t(Here[0] - Before[0]);
-            }
+            uint8_t* Into = Rgb.data();
+            for (int32_t X = 0; X < Width; ++X, Pixel += 3, Into += 3)
+                Into[0] = Pixel[2], Into[1] = Pixel[1], Into[2] = Pixel[0];
+            const uint8_t* Row = Rgb.data();
+            std::copy_n(Row, 3, Out);
+            for (size_t I = 3; I < Bytes; ++I)
+                Out[I] = uint8_t(Row[I] - Row[I - 3]);
         },
         Threads);
 }
