@@ -1,6 +1,7 @@
 #include "document/Composition.h"
 
 #include "document/DesignLabel.h"
+#include "document/PictureCache.h"
 #include "document/PictureLayer.h"
 #include "engine/EngineErrors.h"
 #include "platform/Canvas.h"
@@ -213,13 +214,11 @@ private:
     std::vector<uint16_t> FRow;
 };
 
-// A layer's texture, read from its path when it draws one.
-std::unique_ptr<TPicture> TextureOf(const TDesign& Layer, const UnicodeString& DesignFile) {
+// A layer's texture, read from its path (or kept from an earlier drawing) when it draws one.
+std::shared_ptr<const TPicture> TextureOf(const TDesign& Layer, const UnicodeString& DesignFile) {
     if (!Layer.Texture || Layer.Image.empty())
         return nullptr;
-    auto Picture = std::make_unique<TPicture>();
-    Picture->LoadFromFile(ResolveTexturePath(Layer.Image, DesignFile));
-    return Picture;
+    return KeptTexture(ResolveTexturePath(Layer.Image, DesignFile));
 }
 
 std::string LayerName(size_t Index) {
@@ -292,8 +291,6 @@ private:
     }
 
     TPlacedLayer PlacePicture(const TDesign& Layer) const {
-        TPicture Picture;
-        LoadLayerPicture(ResolveTexturePath(Layer.Picture, FDesignFile), Picture);
         TPictureLook Look;
         Look.Width = Layer.PictureWidth > 0 ? Layer.PictureWidth : Layer.BoxWidth;
         Look.Height = Layer.PictureHeight > 0 ? Layer.PictureHeight : Layer.BoxHeight;
@@ -301,7 +298,10 @@ private:
         Look.Alpha = Layer.PictureAlpha;
         Look.Shape = TPictureShape(std::clamp(Layer.Shape, 0, 2));
         Look.Radius = Layer.Radius;
-        TPlacedLayer Placed{DrawPictureLayer(Picture, Look, FScale), {}, std::nullopt};
+        TPlacedLayer Placed{
+            *KeptPictureLayer(ResolveTexturePath(Layer.Picture, FDesignFile), Look, FScale),
+            {},
+            std::nullopt};
         const TSize Size{Placed.Pixels.Width, Placed.Pixels.Height};
         Placed.At =
             AnchoredAt(Layer.Anchor, AnchorPoint(Layer), Size, TPoint{Size.cx / 2, Size.cy / 2});
