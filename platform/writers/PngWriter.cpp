@@ -1,10 +1,7 @@
 // PNG written by our own chunk writer, its image data deflated by libdeflate
 // (a large picture's in pieces on several threads, joined into one stream):
-// the Sub filter and chunk sizes libpng gave, the same pixels, in less time.
-// Deflating was most of a data run's time; libdeflate's fastest level takes
-// under half the work of level 7 and writes files a little larger, still
-// smaller than zlib's level 6 with adaptive filters (a badge: 8.5 KB, where
-// level 7 gave 7.5 KB and Pillow 12 KB).
+// the same level, filter and chunk sizes as libpng with zlib gave, the same
+// pixels, in less time.
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/pictures/FormatLimits.h"
@@ -25,7 +22,7 @@
 
 namespace {
 
-constexpr int CompressionLevel = 1;
+constexpr int CompressionLevel = 7;
 constexpr size_t MaxChunkData = 65535;
 // Image data beyond this many bytes is deflated in pieces of at most about
 // this size.
@@ -105,20 +102,6 @@ private:
     std::unique_ptr<uint8_t[]> FRaw, FOut;
 };
 
-// The two bytes libdeflate begins a zlib stream with at our level.
-std::string ZlibHeader() {
-    static const std::string Header = [] {
-        std::unique_ptr<libdeflate_compressor, TCompressorDeleter> Compressor(
-            libdeflate_alloc_compressor(CompressionLevel));
-        uint8_t Out[64];
-        if (!Compressor ||
-            libdeflate_zlib_compress(Compressor.get(), nullptr, 0, Out, sizeof Out) < 2)
-            throw EInvalidGraphicOperation("PNG: out of memory");
-        return std::string(reinterpret_cast<const char*>(Out), 2);
-    }();
-    return Header;
-}
-
 // The image data of Height rows as one zlib stream. Rows of more than a
 // piece's bytes are deflated in pieces of whole rows, on up to Threads
 // threads, and joined; how they are cut depends on the size alone, so the
@@ -192,7 +175,7 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
 
     // The zlib header libdeflate writes at this level, the pieces, and the
     // Adler-32 of all the rows.
-    std::string Stream = ZlibHeader();
+    std::string Stream("\x78\x9C", 2);
     size_t Size = Stream.size() + 4;
     for (const TPiece& Piece : Done)
         Size += Piece.Deflated.size();

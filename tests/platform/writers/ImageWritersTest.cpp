@@ -93,7 +93,7 @@ TEST_F(Writers, PngChunksFiltersAndCompression) {
         ++IdatChunks;
     }
     EXPECT_GT(IdatChunks, 1);
-    EXPECT_EQ(uint8_t(Deflated[1]) >> 6, 0); // the level field libdeflate gives its fastest level
+    EXPECT_EQ(uint8_t(Deflated[1]) >> 6, 2); // the level field libdeflate gives levels 6 and 7
 
     std::vector<uint8_t> Raw(163 * (1 + 592 * 3));
     uLongf RawSize = uLongf(Raw.size());
@@ -152,9 +152,7 @@ TEST_F(Writers, PngPiecesDecodeAsOneStreamWhateverTheThreads) {
         for (const TChunk& Chunk : PngChunks(Ours))
             if (Chunk.Type == "IDAT")
                 Deflated += Chunk.Data;
-        // The header libdeflate gives a stream of one piece at this level.
-        EXPECT_EQ(Deflated.substr(0, 2), PngChunks(EncodePng(Bitmap))[1].Data.substr(0, 2));
-        EXPECT_EQ(Deflated.substr(0, 2), std::string("\x78\x01", 2));
+        EXPECT_EQ(Deflated.substr(0, 2), std::string("\x78\x9C", 2));
         const size_t Rows = Alpha ? 500 : 800, RowBytes = Alpha ? 1 + 700 * 4 : 1 + 1000 * 3;
         std::vector<uint8_t> Raw(Rows * RowBytes);
         uLongf RawSize = uLongf(Raw.size());
