@@ -56,9 +56,9 @@ public:
 
     void Finish(bool WantAlpha, TExportPicture& Result) {
         Result.HasAlpha = WantAlpha;
-        if (WantAlpha)
+        if (WantAlpha) {
             Result.Rgba = TRgbaImage(FWidth, Height());
-        else {
+        } else {
             Result.Opaque.SetPixelFormat(pf24bit);
             Result.Opaque.SetSize(FWidth, Height());
         }
