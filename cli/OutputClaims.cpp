@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -147,6 +146,14 @@ void TOutputClaims::AddInput(const QString& File) {
         FInputs.emplace(*Id, File);
 }
 
+QString TOutputClaims::AbsolutePath(const QString& Output) {
+    if (QDir::isAbsolutePath(Output))
+        return QDir::cleanPath(Output);
+    if (FWorkingFolder.isEmpty())
+        FWorkingFolder = QDir::currentPath();
+    return QDir::cleanPath(FWorkingFolder + QLatin1Char('/') + Output);
+}
+
 std::optional<QString> TOutputClaims::Claim(const QString& Output, int64_t Claimant,
                                             const TNamer& Name, bool Distinct) {
     // One look at the name: nothing there, or a file that is no link, is
@@ -170,7 +177,7 @@ std::optional<QString> TOutputClaims::Claim(const QString& Output, int64_t Claim
     // by what it holds.
     const uint64_t Key =
         KeyOf(Link ? QString::fromStdU16String(WriteTarget(Output.toStdU16String()))
-                   : QFileInfo(Output).absoluteFilePath());
+                   : AbsolutePath(Output));
     const auto Taken = [&](int64_t Earlier) {
         return QStringLiteral("%1 would overwrite the picture of %2").arg(Output, Name(Earlier));
     };

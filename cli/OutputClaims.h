@@ -54,7 +54,12 @@ private:
     using TFileId = std::pair<dev_t, ino_t>;
     static std::optional<TFileId> IdOf(const QString& File);
 
+    // Output as an absolute, clean path; the working folder is asked once a
+    // run, not for every row (a run never changes it).
+    QString AbsolutePath(const QString& Output);
+
     std::map<TFileId, QString> FInputs;
+    QString FWorkingFolder;
     // Open addressing on a 64-bit hash of where each output lands (never 0),
     // with the claimant beside it; a hash shared by two names (one chance in
     // about 10^6 for ten million rows) refuses the later one.

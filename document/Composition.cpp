@@ -1,6 +1,7 @@
 #include "document/Composition.h"
 
 #include "document/DesignLabel.h"
+#include "document/PictureCache.h"
 #include "document/PictureLayer.h"
 #include "engine/EngineErrors.h"
 #include "platform/Canvas.h"
@@ -26,99 +27,72 @@ struct TPlacedLayer {
 // The canvas while layers are stacked: premultiplied channels and alpha, each
 // 255 times its byte (65025 is opaque), so that a stack is rounded once, at
 // the end. A premultiplied channel never exceeds its alpha, so 16 bits hold
-// every value, and half the memory to clear and walk keeps a badge run fast.
+// every value. The stack is worked a row at a time, and in a row only across
+// the span its layers reach: the rest of the row is the base (a colour, a
+// picture or clear) as it stands, written straight into the picture.
 class TStack {
 public:
-    TStack(TRect Area) : FArea(Area), FWidth(Area.Right - Area.Left) {
-        FValues.resize(size_t(FWidth) * size_t(Area.Bottom - Area.Top) * 4);
+    TStack(TRect Area, const std::vector<TPlacedLayer>& Layers)
+        : FArea(Area), FWidth(Area.Right - Area.Left), FLayers(Layers) {
+        FCuts.reserve(Layers.size());
+        for (const TPlacedLayer& Layer : Layers) {
+            const TRect Whole = Rect(Layer.At.X, Layer.At.Y, Layer.At.X + Layer.Pixels.Width,
+                                     Layer.At.Y + Layer.Pixels.Height);
+            FCuts.push_back(Intersected(Intersected(Whole, FArea), Layer.Clip.value_or(Whole)));
+        }
     }
 
+    // An opaque colour under every layer; without one (or a picture) the base is clear.
     void Fill(TColor Color) {
         const TColor Rgb = ColorToRGB(Color);
-        const uint16_t Channel[4] = {uint16_t((Rgb & 0xFF) * 255),
-                                     uint16_t(((Rgb >> 8) & 0xFF) * 255),
-                                     uint16_t(((Rgb >> 16) & 0xFF) * 255), Opaque};
-        for (size_t I = 0; I < FValues.size(); I += 4)
-            std::copy_n(Channel, 4, FValues.data() + I);
+        FBase = bsColour;
+        FColour[0] = uint8_t(Rgb & 0xFF), FColour[1] = uint8_t((Rgb >> 8) & 0xFF),
+        FColour[2] = uint8_t((Rgb >> 16) & 0xFF);
     }
 
-    // A 24-bit picture of the whole area, opaque.
+    // A 24-bit picture of the whole area, opaque, under every layer.
     void Start(const TBitmap& Picture) {
-        for (int32_t Y = 0; Y < Height(); ++Y) {
-            const uint8_t* From = Picture.ScanLine(Y);
-            uint16_t* Into = Row(Y);
-            for (int32_t X = 0; X < FWidth; ++X, From += 3, Into += 4) {
-                Into[0] = uint16_t(From[2] * 255u);
-                Into[1] = uint16_t(From[1] * 255u);
-                Into[2] = uint16_t(From[0] * 255u);
-                Into[3] = Opaque;
-            }
-        }
+        FBase = bsPicture;
+        FPicture = &Picture;
     }
 
-    // Straight-alpha pixels over the stack at Layer.At (canvas pixels).
-    void Over(const TPlacedLayer& Layer) {
-        TRect Cut = Rect(Layer.At.X, Layer.At.Y, Layer.At.X + Layer.Pixels.Width,
-                         Layer.At.Y + Layer.Pixels.Height);
-        Cut = Intersected(Intersected(Cut, FArea), Layer.Clip.value_or(Cut));
-        for (int32_t Y = Cut.Top; Y < Cut.Bottom; ++Y) {
-            const uint8_t* From =
-                Layer.Pixels.Row(Y - Layer.At.Y) + size_t(Cut.Left - Layer.At.X) * 4;
-            uint16_t* Into = Row(Y - FArea.Top) + size_t(Cut.Left - FArea.Left) * 4;
-            for (int32_t X = Cut.Left; X < Cut.Right; ++X, From += 4, Into += 4) {
-                const uint32_t Alpha = From[3];
-                if (Alpha == 0)
-                    continue;
-                if (Alpha == 255) {
-                    Into[0] = uint16_t(From[0] * 255u), Into[1] = uint16_t(From[1] * 255u),
-                    Into[2] = uint16_t(From[2] * 255u);
-                    Into[3] = Opaque;
-                    continue;
-                }
-                const uint32_t Left = 255 - Alpha;
-                for (int C = 0; C < 3; ++C)
-                    Into[C] = uint16_t(From[C] * Alpha + (Into[C] * Left + 127) / 255);
-                Into[3] = uint16_t(Alpha * 255 + (Into[3] * Left + 127) / 255);
-            }
-        }
-    }
-
-    void Finish(bool WantAlpha, TExportPicture& Result) const {
+    void Finish(bool WantAlpha, TExportPicture& Result) {
         Result.HasAlpha = WantAlpha;
         if (WantAlpha) {
             Result.Rgba = TRgbaImage(FWidth, Height());
-            for (int32_t Y = 0; Y < Height(); ++Y) {
-                const uint16_t* From = Row(Y);
-                uint8_t* Into = Result.Rgba.Row(Y);
-                for (int32_t X = 0; X < FWidth; ++X, From += 4, Into += 4) {
-                    const uint32_t Alpha = std::min<uint32_t>(From[3], Opaque);
-                    Into[3] = uint8_t((Alpha + 127) / 255);
-                    if (Into[3] == 0) {
-                        Into[0] = Into[1] = Into[2] = 0;
-                        continue;
-                    }
-                    for (int C = 0; C < 3; ++C)
-                        Into[C] = uint8_t(
-                            std::min<uint64_t>(255, (uint64_t(From[C]) * 255 + Alpha / 2) / Alpha));
-                }
-            }
-            return;
+        } else {
+            Result.Opaque.SetPixelFormat(pf24bit);
+            Result.Opaque.SetSize(FWidth, Height());
         }
-        Result.Opaque.SetPixelFormat(pf24bit);
-        Result.Opaque.SetSize(FWidth, Height());
+        const int32_t Channels = WantAlpha ? 4 : 3;
         for (int32_t Y = 0; Y < Height(); ++Y) {
-            const uint16_t* From = Row(Y);
-            uint8_t* Into = Result.Opaque.ScanLine(Y);
-            for (int32_t X = 0; X < FWidth; ++X, From += 4, Into += 3) {
-                Into[0] = uint8_t(std::min<uint32_t>(255, (From[2] + 127) / 255));
-                Into[1] = uint8_t(std::min<uint32_t>(255, (From[1] + 127) / 255));
-                Into[2] = uint8_t(std::min<uint32_t>(255, (From[0] + 127) / 255));
+            uint8_t* Into = WantAlpha ? Result.Rgba.Row(Y) : Result.Opaque.ScanLine(Y);
+            // The span of this row that some layer reaches.
+            int32_t Left = FArea.Right, Right = FArea.Left;
+            for (const TRect& Cut : FCuts)
+                if (Cut.Top <= Y + FArea.Top && Y + FArea.Top < Cut.Bottom && Cut.Left < Cut.Right)
+                    Left = std::min(Left, Cut.Left), Right = std::max(Right, Cut.Right);
+            if (Left >= Right) {
+                BaseBytes(Y, 0, FWidth, WantAlpha, Into);
+                continue;
             }
+            const int32_t From = Left - FArea.Left, To = Right - FArea.Left;
+            BaseBytes(Y, 0, From, WantAlpha, Into);
+            BaseBytes(Y, To, FWidth, WantAlpha, Into + size_t(To) * Channels);
+            StartRow(Y, From, To);
+            for (size_t Index = 0; Index < FLayers.size(); ++Index)
+                Over(FLayers[Index], FCuts[Index], Y + FArea.Top, Left);
+            if (WantAlpha)
+                RowToRgba(To - From, Into + size_t(From) * 4);
+            else
+                RowToOpaque(To - From, Into + size_t(From) * 3);
         }
     }
 
 private:
+    enum TBase { bsClear, bsColour, bsPicture };
     static constexpr uint16_t Opaque = 255 * 255;
+
     static TRect Intersected(const TRect& A, const TRect& B) {
         TRect Result = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top),
                             std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom));
@@ -127,21 +101,126 @@ private:
         return Result;
     }
     int32_t Height() const { return FArea.Bottom - FArea.Top; }
-    uint16_t* Row(int32_t Y) { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
-    const uint16_t* Row(int32_t Y) const { return FValues.data() + size_t(Y) * size_t(FWidth) * 4; }
+
+    // The base's own pixels from column From to To of row Y, as the stack
+    // would round them: each is its byte again.
+    void BaseBytes(int32_t Y, int32_t From, int32_t To, bool WantAlpha, uint8_t* Into) const {
+        if (To <= From)
+            return;
+        const size_t Count = size_t(To - From);
+        if (FBase == bsClear) {
+            std::fill_n(Into, Count * (WantAlpha ? 4 : 3), uint8_t(0));
+        } else if (FBase == bsPicture && !WantAlpha) {
+            std::copy_n(FPicture->ScanLine(Y) + size_t(From) * 3, Count * 3, Into);
+        } else if (FBase == bsPicture) {
+            const uint8_t* Pixel = FPicture->ScanLine(Y) + size_t(From) * 3;
+            for (size_t X = 0; X < Count; ++X, Pixel += 3, Into += 4)
+                Into[0] = Pixel[2], Into[1] = Pixel[1], Into[2] = Pixel[0], Into[3] = 255;
+        } else if (WantAlpha) {
+            const uint8_t Pixel[4] = {FColour[0], FColour[1], FColour[2], 255};
+            Repeat(Pixel, 4, Count, Into);
+        } else {
+            const uint8_t Pixel[3] = {FColour[2], FColour[1], FColour[0]};
+            Repeat(Pixel, 3, Count, Into);
+        }
+    }
+
+    // Count pixels of Size bytes each, all Pixel: the first written, then
+    // what is written copied onto the rest in doubling blocks.
+    static void Repeat(const uint8_t* Pixel, size_t Size, size_t Count, uint8_t* Into) {
+        std::copy_n(Pixel, Size, Into);
+        const size_t Total = Count * Size;
+        for (size_t Done = Size; Done < Total;) {
+            const size_t Step = std::min(Done, Total - Done);
+            std::copy_n(Into, Step, Into + Done);
+            Done += Step;
+        }
+    }
+
+    // The stack's row holds the base from column From to To (area columns).
+    void StartRow(int32_t Y, int32_t From, int32_t To) {
+        FRow.resize(size_t(To - From) * 4);
+        uint16_t* Into = FRow.data();
+        if (FBase == bsClear) {
+            std::fill(FRow.begin(), FRow.end(), uint16_t(0));
+        } else if (FBase == bsColour) {
+            const uint16_t Channel[4] = {uint16_t(FColour[0] * 255u), uint16_t(FColour[1] * 255u),
+                                         uint16_t(FColour[2] * 255u), Opaque};
+            for (int32_t X = From; X < To; ++X, Into += 4)
+                std::copy_n(Channel, 4, Into);
+        } else {
+            const uint8_t* Pixel = FPicture->ScanLine(Y) + size_t(From) * 3;
+            for (int32_t X = From; X < To; ++X, Pixel += 3, Into += 4) {
+                Into[0] = uint16_t(Pixel[2] * 255u);
+                Into[1] = uint16_t(Pixel[1] * 255u);
+                Into[2] = uint16_t(Pixel[0] * 255u);
+                Into[3] = Opaque;
+            }
+        }
+    }
+
+    // Straight-alpha pixels of Layer over the row's stack, in canvas row Y.
+    void Over(const TPlacedLayer& Layer, const TRect& Cut, int32_t Y, int32_t RowLeft) {
+        if (Y < Cut.Top || Y >= Cut.Bottom || Cut.Left >= Cut.Right)
+            return;
+        const uint8_t* From = Layer.Pixels.Row(Y - Layer.At.Y) + size_t(Cut.Left - Layer.At.X) * 4;
+        uint16_t* Into = FRow.data() + size_t(Cut.Left - RowLeft) * 4;
+        for (int32_t X = Cut.Left; X < Cut.Right; ++X, From += 4, Into += 4) {
+            const uint32_t Alpha = From[3];
+            if (Alpha == 0)
+                continue;
+            if (Alpha == 255) {
+                Into[0] = uint16_t(From[0] * 255u), Into[1] = uint16_t(From[1] * 255u),
+                Into[2] = uint16_t(From[2] * 255u);
+                Into[3] = Opaque;
+                continue;
+            }
+            const uint32_t Left = 255 - Alpha;
+            for (int C = 0; C < 3; ++C)
+                Into[C] = uint16_t(From[C] * Alpha + (Into[C] * Left + 127) / 255);
+            Into[3] = uint16_t(Alpha * 255 + (Into[3] * Left + 127) / 255);
+        }
+    }
+
+    void RowToRgba(int32_t Count, uint8_t* Into) const {
+        const uint16_t* From = FRow.data();
+        for (int32_t X = 0; X < Count; ++X, From += 4, Into += 4) {
+            const uint32_t Alpha = std::min<uint32_t>(From[3], Opaque);
+            Into[3] = uint8_t((Alpha + 127) / 255);
+            if (Into[3] == 0) {
+                Into[0] = Into[1] = Into[2] = 0;
+                continue;
+            }
+            for (int C = 0; C < 3; ++C)
+                Into[C] =
+                    uint8_t(std::min<uint64_t>(255, (uint64_t(From[C]) * 255 + Alpha / 2) / Alpha));
+        }
+    }
+
+    void RowToOpaque(int32_t Count, uint8_t* Into) const {
+        const uint16_t* From = FRow.data();
+        for (int32_t X = 0; X < Count; ++X, From += 4, Into += 3) {
+            Into[0] = uint8_t(std::min<uint32_t>(255, (From[2] + 127) / 255));
+            Into[1] = uint8_t(std::min<uint32_t>(255, (From[1] + 127) / 255));
+            Into[2] = uint8_t(std::min<uint32_t>(255, (From[0] + 127) / 255));
+        }
+    }
 
     TRect FArea;
     int32_t FWidth;
-    std::vector<uint16_t> FValues;
+    const std::vector<TPlacedLayer>& FLayers;
+    std::vector<TRect> FCuts;
+    TBase FBase = bsClear;
+    uint8_t FColour[3] = {};
+    const TBitmap* FPicture = nullptr;
+    std::vector<uint16_t> FRow;
 };
 
-// A layer's texture, read from its path when it draws one.
-std::unique_ptr<TPicture> TextureOf(const TDesign& Layer, const UnicodeString& DesignFile) {
+// A layer's texture, read from its path (or kept from an earlier drawing) when it draws one.
+std::shared_ptr<const TPicture> TextureOf(const TDesign& Layer, const UnicodeString& DesignFile) {
     if (!Layer.Texture || Layer.Image.empty())
         return nullptr;
-    auto Picture = std::make_unique<TPicture>();
-    Picture->LoadFromFile(ResolveTexturePath(Layer.Image, DesignFile));
-    return Picture;
+    return KeptTexture(ResolveTexturePath(Layer.Image, DesignFile));
 }
 
 std::string LayerName(size_t Index) {
@@ -219,8 +298,6 @@ private:
     }
 
     TPlacedLayer PlacePicture(const TDesign& Layer) const {
-        TPicture Picture;
-        LoadLayerPicture(ResolveTexturePath(Layer.Picture, FDesignFile), Picture);
         TPictureLook Look;
         Look.Width = Layer.PictureWidth > 0 ? Layer.PictureWidth : Layer.BoxWidth;
         Look.Height = Layer.PictureHeight > 0 ? Layer.PictureHeight : Layer.BoxHeight;
@@ -228,7 +305,10 @@ private:
         Look.Alpha = Layer.PictureAlpha;
         Look.Shape = TPictureShape(std::clamp(Layer.Shape, 0, 2));
         Look.Radius = Layer.Radius;
-        TPlacedLayer Placed{DrawPictureLayer(Picture, Look, FScale), {}, std::nullopt};
+        TPlacedLayer Placed{
+            *KeptPictureLayer(ResolveTexturePath(Layer.Picture, FDesignFile), Look, FScale),
+            {},
+            std::nullopt};
         const TSize Size{Placed.Pixels.Width, Placed.Pixels.Height};
         Placed.At =
             AnchoredAt(Layer.Anchor, AnchorPoint(Layer), Size, TPoint{Size.cx / 2, Size.cy / 2});
@@ -369,14 +449,14 @@ void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                                            std::max(*Settings.FitMargin, 0) * Scale)
                                : Rect(0, 0, int32_t(Width), int32_t(Height));
     CheckPixelBudget(Area.Right - Area.Left, Area.Bottom - Area.Top, "The composition");
-    TStack Stack(Area);
+    // Transparent and previewed, the first layer is drawn whole, clear where it draws nothing.
     if (AsPreview && WantAlpha)
-        Stack.Over(TPlacedLayer{std::move(First.Rgba), TPoint{0, 0}, std::nullopt});
-    else if (AsPreview)
+        Layers.insert(Layers.begin(),
+                      TPlacedLayer{std::move(First.Rgba), TPoint{0, 0}, std::nullopt});
+    TStack Stack(Area, Layers);
+    if (AsPreview && !WantAlpha)
         Stack.Start(First.Opaque);
-    else if (!(WantAlpha && Design.Transparent))
+    else if (!AsPreview && !(WantAlpha && Design.Transparent))
         Stack.Fill(Design.Transparent ? clBtnFace : Design.BackgroundColor);
-    for (const TPlacedLayer& Layer : Layers)
-        Stack.Over(Layer);
     Stack.Finish(WantAlpha, Into);
 }

@@ -1,10 +1,13 @@
 #include "document/DesignRendering.h"
 
 #include "controls/EffectLabel.h"
+#include "controls/TextPlacement.h"
 #include "document/DesignLabel.h"
 #include "document/PanelSurface.h"
 #include "engine/EngineErrors.h"
+#include "engine/PixelMath.h"
 #include "engine/Random.h"
+#include "engine/TextMask.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -15,6 +18,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -145,6 +149,86 @@ TRgbaImage Cropped(const TRgbaImage& Source, const TRect& Area) {
     return Result;
 }
 
+// One pixel with straight alpha (red, green, blue, alpha) from the same
+// pixel drawn over black and over white (blue, green, red).
+inline void StraightPixel(const uint8_t* Black, const uint8_t* White, uint8_t* Out) {
+    // Each channel gives the coverage; rounding differs by a step at
+    // most, so their mean is taken.
+    int Uncovered = 0;
+    for (int C = 0; C < 3; ++C)
+        Uncovered += std::max(0, White[C] - Black[C]);
+    const int Alpha = 255 - (Uncovered + 1) / 3;
+    Out[3] = uint8_t(Alpha);
+    if (Alpha == 0) {
+        Out[0] = Out[1] = Out[2] = 0;
+        return;
+    }
+    if (Alpha == 255) {
+        Out[0] = Black[2], Out[1] = Black[1], Out[2] = Black[0];
+        return;
+    }
+    // Over black the drawing is the colour times alpha: undo that, rounded.
+    for (int C = 0; C < 3; ++C)
+        Out[2 - C] = uint8_t(std::min(255, (Black[C] * 255 + Alpha / 2) / Alpha));
+}
+
+// Whether the label draws its text as one colour blended through the text's
+// coverage and nothing else (no shadow, style, texture, gradient or noise):
+// then its picture with alpha follows from the coverage alone.
+bool DrawsOneColour(TEffectLabel& Label) {
+    const TTextEffect& Effect = Label.Effect().FontEffect();
+    const TGraphic* Picture = Effect.Texture().Picture().Graphic();
+    return !Effect.Shadow().Enabled() && Label.Drawer().StyleMargin() == 0 &&
+           !(Effect.Texture().Enabled() && Picture != nullptr && !Picture->Empty()) &&
+           !Effect.Gradual().Enabled() && Effect.Noise() == 0 && Label.Effect().IsBackGroundEmpty();
+}
+
+// The picture with alpha of a label that DrawsOneColour, drawn once (over
+// black): each pixel is what drawing it over black and over white and taking
+// StraightAlpha would give for the weight the blender gives its coverage, so
+// it is looked up by that weight. Box is the text's box, as the label places it.
+TRgbaImage OneColourWithAlpha(TEffectLabel& Label, TSize Box) {
+    const TBitmap& Shown = Label.DisplayedPixels();
+    TRgbaImage Result(Shown.Width(), Shown.Height());
+    const TColor Rgb = ColorToRGB(Label.Font().Color());
+    const uint8_t Colour[3] = {GetBValue(Rgb), GetGValue(Rgb), GetRValue(Rgb)};
+    std::array<std::array<uint8_t, 4>, 256> ByWeight{};
+    for (uint32_t Weight = 1; Weight < 256; ++Weight) {
+        uint8_t Black[3], White[3];
+        for (int C = 0; C < 3; ++C) {
+            Black[C] = Weight == 255 ? Colour[C] : MixChannel(0, Colour[C], Weight);
+            White[C] = Weight == 255 ? Colour[C] : MixChannel(255, Colour[C], Weight);
+        }
+        StraightPixel(Black, White, ByWeight[Weight].data());
+    }
+    // The blender's weight of each coverage byte at the text's alpha.
+    const uint32_t Factor = AlphaFactor(Label.Effect().FontEffect().Alpha());
+    std::array<uint8_t, 256> Weights{};
+    for (uint32_t Cover = 0; Cover < 256; ++Cover)
+        Weights[Cover] = uint8_t(WeightOf(Cover, Factor));
+
+    TEffectDrawer& Drawer = Label.Drawer();
+    const TPoint At =
+        PlaceText(TSize{Label.ClientWidth(), Label.ClientHeight()}, Box, Label.Border(),
+                  Label.Effect().Alignment(), Label.Effect().Layout());
+    const TPoint Origin = Drawer.TextOrigin();
+    const int32_t X = At.X + Origin.X, Y = At.Y + Origin.Y;
+    const TTextMask& Mask = Drawer.Mask();
+    // The part of the coverage that lies on the label, as the blender cuts it.
+    const int32_t Left = std::max(X, 0), Top = std::max(Y, 0);
+    const int32_t Right = std::min(X + Mask.Width(), Result.Width);
+    const int32_t Bottom = std::min(Y + Mask.Height(), Result.Height);
+    const TConstRasterView Coverage = Mask.View();
+    for (int32_t Row = Top; Row < Bottom; ++Row) {
+        const uint8_t* Cover = Coverage.Row(Row - Y) + (Left - X);
+        uint8_t* Out = Result.Row(Row) + size_t(Left) * 4;
+        for (int32_t Column = Left; Column < Right; ++Column, ++Cover, Out += 4)
+            if (const uint8_t Weight = Weights[*Cover]; Weight != 0)
+                std::copy_n(ByWeight[Weight].data(), 4, Out);
+    }
+    return Result;
+}
+
 } // namespace
 
 TAAQuality QualityOf(const TDesign& Design) {
@@ -249,10 +333,20 @@ TRgbaImage DrawTextWithAlpha(const TDesign& Design, const TPicture* Texture,
     CheckPixelBudget(std::max(Box.cx, 1) + 2 * int64_t(Pad), std::max(Box.cy, 1) + 2 * int64_t(Pad),
                      "A layer's text");
     const TDrawnTexture Drawn(Design, Texture, Scale);
+    const int32_t Width = std::max(Box.cx, 1) + 2 * Pad, Height = std::max(Box.cy, 1) + 2 * Pad;
+    {
+        TDesign OverBlack = Design;
+        OverBlack.Transparent = false;
+        OverBlack.BackgroundColor = clBlack;
+        TStagedLabel Staged(OverBlack, Settings.Quality, Scale, Width, Height);
+        if (Drawn.Picture() != nullptr)
+            Staged.Label.Effect().FontEffect().Texture().Picture().Assign(Drawn.Picture());
+        if (DrawsOneColour(Staged.Label))
+            return OneColourWithAlpha(Staged.Label, Box);
+    }
     TBitmap OverBlack, OverWhite;
-    SetRandSeed(DrawOverBlackAndWhite(Design, Drawn.Picture(), Settings.Quality, Scale,
-                                      std::max(Box.cx, 1) + 2 * Pad, std::max(Box.cy, 1) + 2 * Pad,
-                                      OverBlack, OverWhite));
+    SetRandSeed(DrawOverBlackAndWhite(Design, Drawn.Picture(), Settings.Quality, Scale, Width,
+                                      Height, OverBlack, OverWhite));
     return StraightAlpha(OverBlack, OverWhite);
 }
 
@@ -265,26 +359,8 @@ TRgbaImage StraightAlpha(const TBitmap& OverBlack, const TBitmap& OverWhite) {
         const uint8_t* Black = OverBlack.ScanLine(Y);
         const uint8_t* White = OverWhite.ScanLine(Y);
         uint8_t* Out = Result.Row(Y);
-        for (int32_t X = 0; X < Result.Width; ++X, Black += 3, White += 3, Out += 4) {
-            // Each channel gives the coverage; rounding differs by a step at
-            // most, so their mean is taken.
-            int Uncovered = 0;
-            for (int C = 0; C < 3; ++C)
-                Uncovered += std::max(0, White[C] - Black[C]);
-            const int Alpha = 255 - (Uncovered + 1) / 3;
-            Out[3] = uint8_t(Alpha);
-            if (Alpha == 0) {
-                Out[0] = Out[1] = Out[2] = 0;
-                continue;
-            }
-            if (Alpha == 255) {
-                Out[0] = Black[2], Out[1] = Black[1], Out[2] = Black[0];
-                continue;
-            }
-            // Over black the drawing is the colour times alpha: undo that, rounded.
-            for (int C = 0; C < 3; ++C)
-                Out[2 - C] = uint8_t(std::min(255, (Black[C] * 255 + Alpha / 2) / Alpha));
-        }
+        for (int32_t X = 0; X < Result.Width; ++X, Black += 3, White += 3, Out += 4)
+            StraightPixel(Black, White, Out);
     }
     return Result;
 }

@@ -3,9 +3,9 @@
 // the same level, filter and chunk sizes as libpng with zlib gave, the same
 // pixels, in less time.
 #include "platform/Bitmap.h"
-#include "platform/writers/DeflateJoin.h"
 #include "platform/Exceptions.h"
 #include "platform/pictures/FormatLimits.h"
+#include "platform/writers/DeflateJoin.h"
 #include "platform/writers/ImageWriters.h"
 
 #include <libdeflate.h>
@@ -48,17 +48,17 @@ struct TCompressorDeleter {
 };
 
 // One thread's compressor with room for a piece's rows and their deflated
-// bytes, used for every piece the thread takes.
+// bytes, used for every piece the thread takes and kept for the thread's next
+// picture: a data run writes thousands of pictures of one size, and a fresh
+// compressor and buffers for each cost more in page faults than a badge's
+// filtering. A piece is at most about PieceBytes, so what is kept is bounded.
 class TPieceDeflater {
 public:
-    TPieceDeflater(size_t RawBytes, bool Zlib)
-        : FCompressor(libdeflate_alloc_compressor(CompressionLevel)), FZlib(Zlib) {
-        if (!FCompressor)
-            throw EInvalidGraphicOperation("PNG: out of memory");
-        FBound = Zlib ? libdeflate_zlib_compress_bound(FCompressor.get(), RawBytes)
-                      : libdeflate_deflate_compress_bound(FCompressor.get(), RawBytes);
-        FRaw = std::make_unique_for_overwrite<uint8_t[]>(RawBytes);
-        FOut = std::make_unique_for_overwrite<uint8_t[]>(FBound);
+    // This thread's deflater, with room for RawBytes of rows.
+    static TPieceDeflater& ForThisThread(size_t RawBytes, bool Zlib) {
+        thread_local TPieceDeflater Kept;
+        Kept.Prepare(RawBytes, Zlib);
+        return Kept;
     }
 
     uint8_t* Raw() const { return FRaw.get(); }
@@ -75,9 +75,30 @@ public:
     }
 
 private:
+    void Prepare(size_t RawBytes, bool Zlib) {
+        if (!FCompressor) {
+            FCompressor.reset(libdeflate_alloc_compressor(CompressionLevel));
+            if (!FCompressor)
+                throw EInvalidGraphicOperation("PNG: out of memory");
+        }
+        FZlib = Zlib;
+        FBound = Zlib ? libdeflate_zlib_compress_bound(FCompressor.get(), RawBytes)
+                      : libdeflate_deflate_compress_bound(FCompressor.get(), RawBytes);
+        if (RawBytes > FRawRoom) {
+            FRaw.reset();
+            FRaw = std::make_unique_for_overwrite<uint8_t[]>(RawBytes);
+            FRawRoom = RawBytes;
+        }
+        if (FBound > FOutRoom) {
+            FOut.reset();
+            FOut = std::make_unique_for_overwrite<uint8_t[]>(FBound);
+            FOutRoom = FBound;
+        }
+    }
+
     std::unique_ptr<libdeflate_compressor, TCompressorDeleter> FCompressor;
-    bool FZlib;
-    size_t FBound = 0;
+    bool FZlib = true;
+    size_t FBound = 0, FRawRoom = 0, FOutRoom = 0;
     std::unique_ptr<uint8_t[]> FRaw, FOut;
 };
 
@@ -101,7 +122,7 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
     const uint32_t RowsPerPiece = uint32_t((Height + Wanted - 1) / Wanted);
     const size_t Pieces = (size_t(Height) + RowsPerPiece - 1) / RowsPerPiece;
     if (Pieces <= 1) {
-        const TPieceDeflater Deflater(RowBytes * Height, true);
+        const TPieceDeflater& Deflater = TPieceDeflater::ForThisThread(RowBytes * Height, true);
         FillRows(Deflater.Raw(), 0, Height);
         return Deflater.Deflate(RowBytes * Height);
     }
@@ -117,7 +138,8 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
     std::exception_ptr Failure;
     const auto Work = [&] {
         try {
-            const TPieceDeflater Deflater(RowBytes * RowsPerPiece, false);
+            const TPieceDeflater& Deflater =
+                TPieceDeflater::ForThisThread(RowBytes * RowsPerPiece, false);
             for (size_t Piece = Next++; Piece < Pieces; Piece = Next++) {
                 const uint32_t First = uint32_t(Piece) * RowsPerPiece;
                 const uint32_t End = std::min(Height, First + RowsPerPiece);
@@ -215,16 +237,19 @@ std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent, 
     return WritePng(
         uint32_t(Width), uint32_t(Bitmap.Height()), 3, Transparent ? Key : nullptr,
         [&Bitmap, Width](int32_t Y, uint8_t* Out) {
+            // The row in red, green, blue first, then each byte less the one
+            // a pixel before: two plain passes the compiler vectorises.
+            thread_local std::vector<uint8_t> Rgb;
+            const size_t Bytes = size_t(Width) * 3;
+            Rgb.resize(Bytes);
             const uint8_t* Pixel = Bitmap.ScanLine(Y);
-            Out[0] = Pixel[2], Out[1] = Pixel[1], Out[2] = Pixel[0];
-            for (int32_t X = 1; X < Width; ++X) {
-                const uint8_t* Before = Pixel + 3 * (X - 1);
-                const uint8_t* Here = Before + 3;
-                uint8_t* To = Out + 3 * X;
-                To[0] = uint8_t(Here[2] - Before[2]);
-                To[1] = uint8_t(Here[1] - Before[1]);
-                To[2] = uint8_t(Here[0] - Before[0]);
-            }
+            uint8_t* Into = Rgb.data();
+            for (int32_t X = 0; X < Width; ++X, Pixel += 3, Into += 3)
+                Into[0] = Pixel[2], Into[1] = Pixel[1], Into[2] = Pixel[0];
+            const uint8_t* Row = Rgb.data();
+            std::copy_n(Row, 3, Out);
+            for (size_t I = 3; I < Bytes; ++I)
+                Out[I] = uint8_t(Row[I] - Row[I - 3]);
         },
         Threads);
 }

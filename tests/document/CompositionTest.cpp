@@ -2,12 +2,15 @@
 #include "document/Design.h"
 #include "document/DesignKeys.h"
 #include "document/DesignRendering.h"
+#include "engine/Random.h"
 #include "platform/files/IniFile.h"
 
 #include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -374,4 +377,62 @@ TEST(Composition, TheArcCentreIsWhereTheArcsCircleIs) {
     EXPECT_NEAR(Round.X, RoundBox.cx / 2, 3);
     EXPECT_GT(Round.Y, RoundBox.cy / 3);
     EXPECT_LT(Round.Y, RoundBox.cy * 2 / 3);
+}
+
+// A layer's text is drawn once when one colour through its coverage is all it
+// draws: its pixels and the generator after it are those of the pair of
+// drawings, over black and over white, that its alpha stands for. Designs
+// that draw more take the pair itself.
+TEST(Composition, ALayersTextDrawnOnceIsThePairOfDrawings) {
+    const std::vector<std::pair<const char*, std::function<void(TDesign&)>>> Cases = {
+        {"plain", [](TDesign&) {}},
+        {"faint", [](TDesign& D) { D.Alpha = 40; }},
+        {"turned", [](TDesign& D) { D.Angle = 30; }},
+        {"arc, right", [](TDesign& D) { D.Arc = 140, D.Align = 2; }},
+        {"blurred", [](TDesign& D) { D.Blur = 3; }},
+        {"sprayed outline", [](TDesign& D) { D.Spray = 4, D.Outline = true; }},
+        {"mirrored", [](TDesign& D) { D.HorzMirror = D.VertMirror = true; }},
+        {"lines", [](TDesign& D) { D.Underline = D.StrikeOut = D.Italic = true; }},
+        {"spaced", [](TDesign& D) { D.LetterSpacing = 60, D.LineSpacing = 150; }},
+        {"best", [](TDesign& D) { D.Quality = 1; }},
+        {"shadow", [](TDesign& D) { D.Shadow = true, D.ShadowBlur = 2; }},
+        {"stroke", [](TDesign& D) { D.Stroke = true, D.StrokeWidth = 3; }},
+        {"gradient", [](TDesign& D) { D.Gradual = true; }},
+    };
+    for (const auto& [Name, Set] : Cases) {
+        TDesign Design;
+        Design.Text = u"Zo\u00EB \u00C5ngstr\u00F6m\nHH";
+        Design.Size = 30;
+        Design.TextColor = 0x3366CC;
+        Design.Transparent = true;
+        Set(Design);
+        const TRenderSettings Settings{592, 163, QualityOf(Design), 1, std::nullopt};
+        const TSize Box = DesignTextBox(Design, Settings);
+        const int32_t Pad = DrawingPad(Design, 1);
+        SetRandSeed(1234);
+        const TRgbaImage Once = DrawTextWithAlpha(Design, nullptr, Settings, Box, Pad);
+        const uint32_t AfterOnce = RandSeed();
+
+        const TRenderSettings Sized{Once.Width, Once.Height, Settings.Quality, 1, std::nullopt};
+        TBitmap Drawn[2];
+        uint32_t AfterOne = 0;
+        for (int Which = 0; Which < 2; ++Which) {
+            TDesign Over = Design;
+            Over.Transparent = false;
+            Over.BackgroundColor = Which == 0 ? clBlack : clWhite;
+            SetRandSeed(1234);
+            DrawDesign(Over, nullptr, Sized,
+                       [&](const TBitmap& Shown) { Drawn[Which].AssignShared(Shown); });
+            AfterOne = RandSeed();
+        }
+        const TRgbaImage Pair = StraightAlpha(Drawn[0], Drawn[1]);
+        ASSERT_EQ(Once.Width, Pair.Width) << Name;
+        ASSERT_EQ(Once.Height, Pair.Height) << Name;
+        EXPECT_TRUE(Once.Pixels == Pair.Pixels) << Name;
+        int32_t Covered = 0;
+        for (size_t At = 3; At < Once.Pixels.size(); At += 4)
+            Covered += Once.Pixels[At] != 0;
+        EXPECT_GT(Covered, 500) << Name;
+        EXPECT_EQ(AfterOnce, AfterOne) << Name;
+    }
 }

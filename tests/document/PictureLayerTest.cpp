@@ -1,4 +1,5 @@
 #include "document/PictureLayer.h"
+#include "document/PictureCache.h"
 #include "platform/Exceptions.h"
 
 #include <QFile>
@@ -378,4 +379,35 @@ TEST(PictureLayer, RefusesBadInputWithAClearMessage) {
         }
     }
     EXPECT_THROW(DrawPictureLayer(TPicture(), {}, 1), EInvalidGraphicOperation);
+}
+
+// A kept picture layer is the file as it is now: rewritten, it is drawn
+// anew; kept, one drawing is shared; gone, it is refused as before.
+TEST(PictureLayer, KeptPicturesFollowTheirFile) {
+    ForgetKeptPictures();
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("logo.png");
+    const UnicodeString Path = Name.toStdU16String();
+    TPictureLook Look;
+    Look.Width = 8;
+    Look.Height = 8;
+
+    ASSERT_TRUE(Uniform(4, 4, qRgb(255, 0, 0)).save(Name));
+    const auto Red = KeptPictureLayer(Path, Look, 1);
+    EXPECT_EQ(At(*Red, 3, 3), (TRgba{255, 0, 0, 255}));
+    EXPECT_EQ(KeptPictureLayer(Path, Look, 1), Red);
+    Look.Shape = psCircle;
+    EXPECT_NE(KeptPictureLayer(Path, Look, 1), Red);
+    Look.Shape = psRect;
+
+    // Another picture under the same name, of another size of file.
+    ASSERT_TRUE(QFile::remove(Name));
+    ASSERT_TRUE(Uniform(5, 3, qRgb(0, 0, 255)).save(Name));
+    const auto Blue = KeptPictureLayer(Path, Look, 1);
+    EXPECT_EQ(At(*Blue, 3, 3), (TRgba{0, 0, 255, 255}));
+    EXPECT_EQ(KeptLayerPicture(Path)->Width(), 5);
+
+    ASSERT_TRUE(QFile::remove(Name));
+    EXPECT_THROW(KeptPictureLayer(Path, Look, 1), Exception);
+    EXPECT_THROW(KeptTexture(Path), Exception);
 }
