@@ -208,3 +208,23 @@ TEST_F(WindowPresets, PresetsAreSharedAsFilesAndABadFileChangesNothing) {
     EXPECT_EQ(Form.DesignFromControls(), Before);
     EXPECT_EQ(Form.Document().UndoStack().count(), Steps);
 }
+
+TEST_F(WindowPresets, APresetGivesTheSelectedLayerItsLookAndLeavesTheOthers) {
+    Show();
+    WriteBytes(Path("two.tvn"), "[text]\nText=Below\n[canvas]\nWidth=400\nHeight=200\n"
+                                "[layers]\nCount=1\n[layer2]\nKind=text\nY=150\n"
+                                "[layer2.text]\nText=Above\n");
+    ASSERT_TRUE(Form.LoadDesign(Path("two.tvn"))) << Errors.join('\n').toStdString();
+    Settle();
+    Form.SelectLayer(1);
+    Settle();
+    Click("Neon");
+    const TDesign& Whole = Form.Document().Current();
+    ASSERT_EQ(Whole.Layers.size(), 1u);
+    EXPECT_TRUE(Whole.Layers[0].Glow);
+    EXPECT_EQ(Whole.Layers[0].Text, u"Above");
+    EXPECT_FALSE(Whole.Glow);
+    EXPECT_EQ(Whole.Text, u"Below");
+    EXPECT_EQ(Form.Layers().Selected(), 1);
+    EXPECT_EQ(Form.Document().UndoStack().undoText(), QStringLiteral("Apply Preset Neon"));
+}
