@@ -45,7 +45,8 @@ private:
 
 } // namespace
 
-TLayerPointer::TLayerPointer(TCanvasView& View) : QObject(&View), FView(View) {
+TLayerPointer::TLayerPointer(TCanvasView& View)
+    : QObject(&View), FView(View), FViewport(View.viewport()) {
     FOverlay = new TOutlineOverlay(View.viewport(), *this);
     FOverlay->setGeometry(View.viewport()->rect());
     FOverlay->show();
@@ -104,10 +105,12 @@ int TLayerPointer::LayerAt(QPoint CanvasPoint) const {
 }
 
 bool TLayerPointer::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == FView.viewport()) {
+    // Compared with the viewport kept from the start: events still reach
+    // here while the view is being destroyed, when it is no view any more.
+    if (Watched == FViewport) {
         switch (Event->type()) {
         case QEvent::Resize:
-            FOverlay->setGeometry(FView.viewport()->rect());
+            FOverlay->setGeometry(FViewport->rect());
             break;
         case QEvent::MouseButtonPress: {
             auto* Mouse = static_cast<QMouseEvent*>(Event);

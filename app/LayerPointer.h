@@ -44,6 +44,7 @@ private:
     void Repaint();
 
     TCanvasView& FView;
+    QWidget* FViewport;
     QWidget* FOverlay;
     QList<QRect> FBoxes;
     int FSelected = 0;
