@@ -46,9 +46,7 @@ TDesign ReadDesignInput(const QString& File, QStringList& Warnings) {
         Design = TDesign::LoadComposition(File.toStdU16String(), &Notes);
     }
     for (const TDesignNote& Note : Notes)
-        Warnings << (Note.Line > 0 ? QStringLiteral("%1:%2: ").arg(Name).arg(Note.Line)
-                                   : Name + QStringLiteral(": ")) +
-                        QString::fromStdString(Note.Text);
+        Warnings << QString::fromStdString(NamedNote(Name.toStdString(), Note));
     return Design;
 }
 

@@ -370,8 +370,7 @@ TDesign TDesign::ReadComposition(TCustomIniFile& Ini, const std::string& Name,
     SortNotes(&Said);
     for (const TDesignNote& Note : Said)
         if (Note.Refused)
-            throw EInvalidComposition(
-                Name + (Note.Line > 0 ? ":" + std::to_string(Note.Line) : "") + ": " + Note.Text);
+            throw EInvalidComposition(NamedNote(Name, Note));
     if (int64_t(Design.CanvasWidth) * Design.CanvasHeight > MaxPicturePixels)
         throw EInvalidComposition(Name + ": the canvas " + std::to_string(Design.CanvasWidth) +
                                   "x" + std::to_string(Design.CanvasHeight) +
@@ -422,4 +421,15 @@ void TDesign::Save(const UnicodeString& FileName) const {
     TIniFile Ini;
     Write(Ini);
     Ini.SaveToFile(FileName);
+}
+
+std::string NamedNote(const std::string& Name, const TDesignNote& Note) {
+    std::string Said = Name;
+    if (Note.Line > 0) {
+        Said += ':';
+        Said += std::to_string(Note.Line);
+    }
+    Said += ": ";
+    Said += Note.Text;
+    return Said;
 }

@@ -38,6 +38,9 @@ struct TDesignNote {
     bool Refused = false;
 };
 
+// A note as it is said: "NAME:LINE: text", or "NAME: text" without a line.
+std::string NamedNote(const std::string& Name, const TDesignNote& Note);
+
 // A composition that cannot be drawn; the message names the file and line.
 class EInvalidComposition : public EInvalidDesign {
 public:

@@ -150,9 +150,7 @@ void TStylePreset::Save(const QString& FileName) const {
 QStringList PresetNoteTexts(const QString& FileName, const std::vector<TDesignNote>& Notes) {
     QStringList Texts;
     for (const TDesignNote& Note : Notes)
-        Texts << (Note.Line > 0 ? QStringLiteral("%1:%2: ").arg(FileName).arg(Note.Line)
-                                : FileName + QStringLiteral(": ")) +
-                     QString::fromStdString(Note.Text);
+        Texts << QString::fromStdString(NamedNote(FileName.toStdString(), Note));
     return Texts;
 }
 
