@@ -61,11 +61,18 @@ TLayerPointer::TLayerPointer(TCanvasView& View)
 
 void TLayerPointer::SetBoxes(const QList<QRect>& Boxes) {
     FBoxes = Boxes;
-    if (!FDragging) {
-        FWaitingForBoxes = false;
-        FBy = QPoint();
-    }
+    // Drawn where it was moved to (a drag's pictures, drawn whole, are not
+    // its end).
+    if (!FDragging)
+        FMoved = QPoint();
     Repaint();
+}
+
+QRect TLayerPointer::BoxNow(int Index) const {
+    const QRect Box = FBoxes.value(Index);
+    if (Box.isEmpty() || Index != FMovedIndex)
+        return Box;
+    return Box.translated(FMoved + (FDragging ? FBy : QPoint()));
 }
 
 void TLayerPointer::SetSelected(int Index) {
@@ -80,7 +87,7 @@ void TLayerPointer::Repaint() {
 QRect TLayerPointer::Outline() const {
     if (FSelected < 0 || FSelected >= FBoxes.size() || FBoxes[FSelected].isEmpty())
         return QRect();
-    const QRect Box = FBoxes[FSelected].translated(FDragging || FWaitingForBoxes ? FBy : QPoint());
+    const QRect Box = BoxNow(FSelected);
     const QRect Canvas = FView.CanvasRect();
     const double Zoom = FView.Zoom();
     const auto At = [&](QPoint Point) {
@@ -99,7 +106,7 @@ QPoint TLayerPointer::CanvasPoint(QPointF At) const {
 
 int TLayerPointer::LayerAt(QPoint CanvasPoint) const {
     for (int Index = int(FBoxes.size()) - 1; Index >= 0; --Index)
-        if (!FBoxes[Index].isEmpty() && FBoxes[Index].contains(CanvasPoint))
+        if (const QRect Box = BoxNow(Index); !Box.isEmpty() && Box.contains(CanvasPoint))
             return Index;
     return -1;
 }
@@ -124,6 +131,10 @@ bool TLayerPointer::eventFilter(QObject* Watched, QEvent* Event) {
             FPressed = Index >= 0 && Index == FSelected;
             FFrom = At;
             FBy = QPoint();
+            if (FPressed && FMovedIndex != Index) {
+                FMovedIndex = Index;
+                FMoved = QPoint();
+            }
             return true;
         }
         case QEvent::MouseMove: {
@@ -149,7 +160,7 @@ bool TLayerPointer::eventFilter(QObject* Watched, QEvent* Event) {
             if (!FDragging)
                 return true;
             FDragging = false;
-            FWaitingForBoxes = !FBy.isNull();
+            FMoved += FBy;
             emit Dragged(FBy, true);
             Repaint();
             return true;
@@ -166,22 +177,34 @@ bool TLayerPointer::eventFilter(QObject* Watched, QEvent* Event) {
             Key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         if (Others != Qt::NoModifier)
             return false;
+        QPoint By;
         switch (Key->key()) {
         case Qt::Key_Left:
-            emit Nudged(-Step, 0);
-            return true;
-        case Qt::Key_Right:
-            emit Nudged(Step, 0);
-            return true;
-        case Qt::Key_Up:
-            emit Nudged(0, -Step);
-            return true;
-        case Qt::Key_Down:
-            emit Nudged(0, Step);
-            return true;
-        default:
+            By = QPoint(-Step, 0);
             break;
+        case Qt::Key_Right:
+            By = QPoint(Step, 0);
+            break;
+        case Qt::Key_Up:
+            By = QPoint(0, -Step);
+            break;
+        case Qt::Key_Down:
+            By = QPoint(0, Step);
+            break;
+        default:
+            return false;
         }
+        if (FDragging) // the pointer has the layer
+            return true;
+        // The outline goes at once; the picture follows.
+        if (FMovedIndex != FSelected) {
+            FMovedIndex = FSelected;
+            FMoved = QPoint();
+        }
+        FMoved += By;
+        Repaint();
+        emit Nudged(By.x(), By.y());
+        return true;
     }
     return false;
 }

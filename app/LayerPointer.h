@@ -25,6 +25,8 @@ public:
     void SetSelected(int Index);
     // The outline on the screen, in the viewport's coordinates (empty: none).
     QRect Outline() const;
+    // Whether a drag is under way.
+    bool Dragging() const { return FDragging; }
     // The topmost shown layer at a canvas point, or -1.
     int LayerAt(QPoint CanvasPoint) const;
 
@@ -41,6 +43,8 @@ protected:
 
 private:
     QPoint CanvasPoint(QPointF At) const;
+    // Where layer Index stands now: as last drawn, moved by what was not drawn yet.
+    QRect BoxNow(int Index) const;
     void Repaint();
 
     TCanvasView& FView;
@@ -48,11 +52,13 @@ private:
     QWidget* FOverlay;
     QList<QRect> FBoxes;
     int FSelected = 0;
-    // A drag: where it started (canvas pixels) and how far it has gone; kept
-    // after release until the layer's new place is drawn.
+    // A drag: where it started (canvas pixels) and how far it has gone.
     bool FPressed = false;
     bool FDragging = false;
-    bool FWaitingForBoxes = false;
     QPoint FFrom;
     QPoint FBy;
+    // How far layer FMovedIndex was moved (dragged or nudged) since the boxes
+    // were drawn: the outline follows at once, before the drawing.
+    int FMovedIndex = -1;
+    QPoint FMoved;
 };

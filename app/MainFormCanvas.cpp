@@ -3,6 +3,7 @@
 // window's thread.
 #include "app/CanvasArea.h"
 #include "app/CanvasView.h"
+#include "app/LayerDrag.h"
 #include "app/LayerPointer.h"
 #include "app/MainForms.h"
 #include "app/PresetsPanel.h"
@@ -23,6 +24,12 @@ QString ClippedNote(const QStringList& Clipped) {
     QString Note = Clipped.join(QStringLiteral("; "));
     Note[0] = Note[0].toUpper();
     return Note.endsWith(u'.') ? Note : Note + u'.';
+}
+
+// The scale the canvas is drawn at: fractional ratios at the next whole
+// scale, smoothed down.
+int FullScale(const TCanvasView& View) {
+    return std::clamp(int(std::ceil(View.devicePixelRatioF() - 0.01)), 1, 4);
 }
 
 } // namespace
@@ -54,6 +61,11 @@ void TMainForm::CreateCanvas() {
     FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
     FDrawer = std::make_unique<TPreviewDrawer>();
     connect(FDrawer.get(), &TPreviewDrawer::LayersPlaced, FPointer, &TLayerPointer::SetBoxes);
+    FDrag = std::make_unique<TLayerDrag>(Canvas(), *FDrawer);
+    connect(FDrag.get(), &TLayerDrag::Rested, this,
+            [this] { RequestPreview(DesignFromControls()); });
+    connect(FDrag.get(), &TLayerDrag::Refused, this,
+            [this](const TDesign& Moved) { RequestPreview(Moved, FPointer->Dragging()); });
     connect(FDrawer.get(), &TPreviewDrawer::Drawn, this,
             [this](const QImage& Picture, const QStringList& Clipped) {
                 Canvas().SetPicture(Picture);
@@ -112,14 +124,22 @@ void TMainForm::RequestPreview(const TDesign& Design, bool Moving) {
         Canvas().SetCanvasSize(Own);
         return;
     }
-    // Fractional ratios are drawn at the next whole scale and smoothed down.
-    int Scale = std::clamp(int(std::ceil(Canvas().devicePixelRatioF() - 0.01)), 1, 4);
+    if (FDrag->Active()) {
+        if (Moving && FDrag->Show(Design))
+            return;
+        FDrag->End();
+    }
+    int Scale = FullScale(Canvas());
     // A layer on the move is drawn no finer than the zoom shows it, so that
     // it keeps up with the pointer; its release draws it at the full scale.
     if (Moving)
         Scale =
             std::clamp(int(std::lround(Canvas().Zoom() * Canvas().devicePixelRatioF())), 1, Scale);
     FDrawer->Request(PreviewRequest(Design, Scale));
+}
+
+void TMainForm::BeginMove(const TDesign& Whole) {
+    FDrag->Begin(PreviewRequest(Whole, FullScale(Canvas())), FLayers.Selected(), CanvasSize());
 }
 
 void TMainForm::ShowPreviewProblem(const QString& Problem) {

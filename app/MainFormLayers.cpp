@@ -5,6 +5,7 @@
 #include "app/CanvasArea.h"
 #include "app/CanvasView.h"
 #include "app/DesignDocument.h"
+#include "app/LayerDrag.h"
 #include "app/LayerFields.h"
 #include "app/LayerPointer.h"
 #include "app/LayersPanel.h"
@@ -26,6 +27,9 @@ namespace {
 
 // Merges a run of nudges of one layer into one step, apart from the form's ids.
 constexpr int NudgeMergeId = 0x100000;
+// How long after the last nudge the layer is drawn with the rest again, in
+// milliseconds: longer than the keyboard's repeat.
+constexpr int NudgeRest = 250;
 
 const QString PictureFilter =
     QObject::tr("All pictures (*.png *.jpg *.jpeg *.svg *.webp *.gif *.bmp);;"
@@ -228,7 +232,8 @@ void TMainForm::SelectLayer(int Index) {
     ShowDesign(Whole, {});
 }
 
-void TMainForm::ApplyLayers(const TDesign& Whole, const QString& Step, int Select, int MergeId) {
+void TMainForm::ApplyLayers(const TDesign& Whole, const QString& Step, int Select, int MergeId,
+                            bool Moving) {
     if (FDocument->Settle)
         FDocument->Settle();
     if (Select == FLayers.Selected()) {
@@ -238,7 +243,7 @@ void TMainForm::ApplyLayers(const TDesign& Whole, const QString& Step, int Selec
             const QScopedValueRollback Updating(FUpdating, true);
             ShowLayers();
         }
-        RequestPreview(Whole);
+        RequestPreview(Whole, Moving);
         FDocument->Record(Whole, Step, MergeId);
         return;
     }
@@ -306,17 +311,29 @@ void TMainForm::SetLayerShown(int Index, bool Shown) {
 
 void TMainForm::MoveLayer(int Dx, int Dy, bool Finished, bool Merge) {
     const int Selected = FLayers.Selected();
-    const TDesign Moved =
-        TLayerStack::Dragged(DesignFromControls(), Selected, Dx, Dy, CanvasSize());
+    const TDesign Whole = DesignFromControls();
+    const TDesign Moved = TLayerStack::Dragged(Whole, Selected, Dx, Dy, CanvasSize());
+    if (!Finished || Merge) {
+        if (!FDrag->Active())
+            BeginMove(Whole);
+    }
     if (!Finished) {
         RequestPreview(Moved, true);
         return;
     }
-    if (Dx == 0 && Dy == 0) {
-        RequestPreview(DesignFromControls());
+    if (Merge) {
+        // A run of nudges is drawn whole once the keys rest.
+        ApplyLayers(Moved, tr("Move Layer"), Selected, NudgeMergeId + Selected, true);
+        FDrag->EndAfter(NudgeRest);
         return;
     }
-    ApplyLayers(Moved, tr("Move Layer"), Selected, Merge ? NudgeMergeId + Selected : -1);
+    // At rest the canvas shows the exact picture.
+    FDrag->End();
+    if (Dx == 0 && Dy == 0) {
+        RequestPreview(Whole);
+        return;
+    }
+    ApplyLayers(Moved, tr("Move Layer"), Selected);
 }
 
 void TMainForm::LayerFieldChanged(TLayerFields* Panel, QObject* By) {

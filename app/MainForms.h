@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/ExportDialog.h"
+#include "app/LayerDrag.h"
 #include "app/LayerStack.h"
 #include "app/PreviewDrawer.h"
 #include "app/RecentFiles.h"
@@ -83,6 +84,7 @@ public:
     TLayerFields& PlacementPanel() const { return *FPlacement; }
     TLayerFields& PicturePanel() const { return *FPicturePanel; }
     TLayerPointer& Pointer() const { return *FPointer; }
+    TLayerDrag& LayerDrag() const { return *FDrag; }
     // Shows layer Index in the form and the panels; no step.
     void SelectLayer(int Index);
     // The list's commands, by the panel's names ("AddText", "AddPicture",
@@ -199,15 +201,21 @@ private:
     QWidget* CreateLayers();
     // Shows the layers in the list and the selected one's panels.
     void ShowLayers();
-    // Whole becomes the design, as one step named Step, with layer Select selected.
-    void ApplyLayers(const TDesign& Whole, const QString& Step, int Select, int MergeId = -1);
+    // Whole becomes the design, as one step named Step, with layer Select
+    // selected (Moving: the selected layer moved, shown as RequestPreview shows it).
+    void ApplyLayers(const TDesign& Whole, const QString& Step, int Select, int MergeId = -1,
+                     bool Moving = false);
     // A panel's field By changed the selected layer.
     void LayerFieldChanged(TLayerFields* Panel, QObject* By);
     // The size the canvas shows.
     QSize CanvasSize() const;
     // Asks for Design to be drawn on the canvas, at the screen's scale
-    // (Moving: a layer dragged, at the scale the zoom shows).
+    // (Moving: the selected layer moved, shown from the parts of the move
+    // begun, else drawn at the scale the zoom shows).
     void RequestPreview(const TDesign& Design, bool Moving = false);
+    // Begins moving the selected layer of Whole as it stands: the rest of
+    // the composition is drawn once for the moves that follow.
+    void BeginMove(const TDesign& Whole);
     // Design drawn with the canvas's texture and settings at Scale.
     TPreviewDrawer::TRequest PreviewRequest(const TDesign& Design, int Scale) const;
     // Says under the canvas why it cannot be drawn; an empty text hides it.
@@ -240,4 +248,6 @@ private:
     int FImageFilter = 1;
     // Last, so that it stops drawing before anything else goes.
     std::unique_ptr<TPreviewDrawer> FDrawer;
+    // A layer moved over the rest drawn once; it goes before the drawer.
+    std::unique_ptr<TLayerDrag> FDrag;
 };

@@ -34,6 +34,59 @@ void TPreviewDrawer::Request(TRequest Request) {
     FWake.notify_one();
 }
 
+uint64_t TPreviewDrawer::RequestParts(TRequest Request, int Index) {
+    uint64_t Serial = 0;
+    {
+        const std::lock_guard Lock(FMutex);
+        FPendingParts.emplace(std::move(Request), Index);
+        Serial = ++FPartsSerial;
+    }
+    FWake.notify_one();
+    return Serial;
+}
+
+bool TPreviewDrawer::CanDrawParts(const TRequest& Request, int Index) {
+    // Refused sections kept as they stood are drawn whole, to say why.
+    return Index >= 0 && !HoldsKeptLayers(Request.Design) && Request.Design.IsComposition() &&
+           ::CanDrawParts(Request.Design, Request.Settings, size_t(Index));
+}
+
+namespace {
+
+// Straight RGBA as the canvas composes it: premultiplied, at Scale.
+QImage Premultiplied(const TRgbaImage& Straight, int Scale) {
+    if (Straight.Empty())
+        return QImage();
+    QImage Image = QImage(Straight.Pixels.data(), Straight.Width, Straight.Height,
+                          Straight.Width * 4, QImage::Format_RGBA8888)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Image.setDevicePixelRatio(Scale);
+    return Image;
+}
+
+} // namespace
+
+std::optional<TPreviewDrawer::TParts> TPreviewDrawer::DrawParts(const TRequest& Request,
+                                                                int Index) {
+    if (!CanDrawParts(Request, Index))
+        return std::nullopt;
+    SetRandSeed(0);
+    TCompositionParts Drawn;
+    if (!DrawCompositionParts(Request.Design, UnicodeString(), Request.Settings,
+                              Request.Design.Transparent, size_t(Index), Drawn))
+        return std::nullopt;
+    TParts Parts;
+    Parts.Scale = std::max(Request.Settings.Scale, 1);
+    Parts.Below = Drawn.Below.HasAlpha
+                      ? Premultiplied(Drawn.Below.Rgba, Parts.Scale)
+                      : Drawn.Below.Opaque.Image().convertToFormat(QImage::Format_RGB32);
+    Parts.Below.setDevicePixelRatio(Parts.Scale);
+    Parts.Layer = Premultiplied(Drawn.Layer, Parts.Scale);
+    Parts.LayerAt = QPoint(Drawn.LayerAt.X, Drawn.LayerAt.Y);
+    Parts.Above = Premultiplied(Drawn.Above, Parts.Scale);
+    return Parts;
+}
+
 void TPreviewDrawer::DrawPicture(const TRequest& Request, bool WantAlpha, TExportPicture& Drawn,
                                  QStringList* Clipped, QList<QRect>* Boxes) {
     SetRandSeed(0);
@@ -83,14 +136,36 @@ void TPreviewDrawer::Work() {
     for (;;) {
         TRequest Job;
         uint64_t Serial = 0;
+        std::optional<int> PartsOf;
         {
             std::unique_lock Lock(FMutex);
-            FWake.wait(Lock, [this] { return FStop || FPending.has_value(); });
+            FWake.wait(Lock, [this] {
+                return FStop || FPending.has_value() || FPendingParts.has_value();
+            });
             if (FStop)
                 return;
-            Job = std::move(*FPending);
-            FPending.reset();
-            Serial = FPendingSerial;
+            // A layer's parts first: a drag waits for them.
+            if (FPendingParts) {
+                Job = std::move(FPendingParts->first);
+                PartsOf = FPendingParts->second;
+                FPendingParts.reset();
+                Serial = FPartsSerial;
+            } else {
+                Job = std::move(*FPending);
+                FPending.reset();
+                Serial = FPendingSerial;
+            }
+        }
+        if (PartsOf) {
+            std::optional<TParts> Parts;
+            try {
+                Parts = DrawParts(Job, *PartsOf);
+            } catch (const std::exception&) { // drawn whole instead, which says why
+            }
+            QMetaObject::invokeMethod(
+                this, [this, Serial, Parts] { emit PartsDrawn(Serial, Parts); },
+                Qt::QueuedConnection);
+            continue;
         }
         QImage Picture;
         QStringList Clipped;
@@ -117,8 +192,13 @@ void TPreviewDrawer::Answer(uint64_t Serial, const QImage& Picture, const QStrin
     // pause (a layer dragged) moves on the canvas instead of waiting for the
     // pointer to stop.
     const bool Newest = Serial == FRequested;
-    if (Serial <= FShown || (!Newest && !Problem.isEmpty()))
+    if (Serial <= FShown || (!Newest && !Problem.isEmpty())) {
+        if (Newest && Serial > FAnswered) { // skipped: answered all the same
+            FAnswered = Serial;
+            emit Answered();
+        }
         return;
+    }
     FShown = Serial;
     if (Problem.isEmpty()) {
         emit LayersPlaced(Boxes);

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QStringList>
 
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class TPicture;
@@ -41,11 +43,31 @@ public:
         TRenderSettings Settings;
     };
 
+    // A composition drawn apart around one layer (device pixels, the images'
+    // device pixel ratio the scale): Below the canvas with the layers under
+    // it, Layer the layer's own pixels standing at LayerAt, Above the layers
+    // over it on a clear canvas (null when none). Layer and Above are
+    // premultiplied, and so is Below for a transparent design.
+    struct TParts {
+        QImage Below;
+        QImage Layer;
+        QPoint LayerAt;
+        QImage Above;
+        int Scale = 1;
+    };
+
     explicit TPreviewDrawer(QObject* Parent = nullptr);
     ~TPreviewDrawer() override;
 
     // Draws Request on the worker once the picture it draws now is done.
     void Request(TRequest Request);
+    // Draws the parts of Request around layer Index beside the pictures,
+    // the newest such request replacing an older one not yet started; says
+    // PartsDrawn with the serial returned.
+    uint64_t RequestParts(TRequest Request, int Index);
+    // Pictures requested so far and not yet shown are never shown: what the
+    // canvas shows next is a later request's (or none's).
+    void SkipPending() { FShown = FRequested; }
     // Whether the newest request has been answered (Drawn or Failed).
     bool Settled() const { return FAnswered == FRequested; }
     // How many requests were made; tests count them.
@@ -61,6 +83,11 @@ public:
     static QImage Draw(const TRequest& Request, QStringList* Clipped = nullptr,
                        QList<QRect>* Boxes = nullptr);
     // The same drawing as an export takes it: WantAlpha keeps transparency.
+    // Request's parts around layer Index, drawn on the calling thread; none
+    // when the layer cannot be drawn apart (a design that is no composition,
+    // layer 1 unplaced). Raises the engine's errors.
+    static bool CanDrawParts(const TRequest& Request, int Index);
+    static std::optional<TParts> DrawParts(const TRequest& Request, int Index);
     static void DrawPicture(const TRequest& Request, bool WantAlpha, TExportPicture& Drawn,
                             QStringList* Clipped = nullptr, QList<QRect>* Boxes = nullptr);
 
@@ -70,6 +97,8 @@ signals:
     // A picture newer than the one shown (the newest request's last), and
     // the layers' texts cut at their boxes.
     void Drawn(const QImage& Picture, const QStringList& Clipped);
+    // The parts of request Serial, or none when they could not be drawn.
+    void PartsDrawn(uint64_t Serial, const std::optional<TParts>& Parts);
     // Why the newest request could not be drawn.
     void Failed(const QString& Problem);
     // After either: the newest request has been answered.
@@ -82,11 +111,13 @@ private:
 
     std::mutex FMutex;
     std::condition_variable FWake;
-    std::optional<TRequest> FPending; // guarded by FMutex
-    uint64_t FPendingSerial = 0;      // guarded by FMutex
-    bool FStop = false;               // guarded by FMutex
-    uint64_t FRequested = 0;          // the window's thread only
-    uint64_t FAnswered = 0;           // the window's thread only
-    uint64_t FShown = 0;              // the window's thread only
+    std::optional<TRequest> FPending;                      // guarded by FMutex
+    uint64_t FPendingSerial = 0;                           // guarded by FMutex
+    std::optional<std::pair<TRequest, int>> FPendingParts; // guarded by FMutex
+    uint64_t FPartsSerial = 0;                             // guarded by FMutex
+    bool FStop = false;                                    // guarded by FMutex
+    uint64_t FRequested = 0;                               // the window's thread only
+    uint64_t FAnswered = 0;                                // the window's thread only
+    uint64_t FShown = 0;                                   // the window's thread only
     std::vector<std::thread> FWorkers;
 };

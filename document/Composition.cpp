@@ -392,10 +392,26 @@ int32_t ShrunkSize(const TDesign& Layer, const std::function<bool(int32_t Size)>
     return Low;
 }
 
-void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
-                     const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
-                     std::vector<std::string>* Clipped, std::vector<std::string>* Shrunk,
-                     std::vector<TRect>* LayerBoxes) {
+namespace {
+
+// A composition's layers placed on its canvas, before they are stacked.
+struct TPlacedComposition {
+    std::vector<TPlacedLayer> Layers;
+    // For each layer of the design (layer 1 first), its place in Layers, or
+    // -1 when it is hidden or is the preview's base picture.
+    std::vector<int> Slots;
+    // The first layer unplaced is drawn as the preview draws it, the whole
+    // canvas at once; placed, or fitted, it is a layer like the others over
+    // its background.
+    bool AsPreview = false;
+    TExportPicture First;
+    TRect Area{};
+};
+
+void PlaceComposition(const TDesign& Design, const UnicodeString& DesignFile,
+                      const TRenderSettings& Settings, bool WantAlpha,
+                      std::vector<std::string>* Clipped, std::vector<std::string>* Shrunk,
+                      std::vector<TRect>* LayerBoxes, TPlacedComposition& Placed) {
     const int32_t Scale = std::clamp(Settings.Scale, 1, 8);
     const int64_t Width = int64_t(Settings.Width) * Scale,
                   Height = int64_t(Settings.Height) * Scale;
@@ -403,12 +419,8 @@ void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
     const bool Fitting = Settings.FitMargin.has_value();
     const TLayerPlacer Placer(Settings, DesignFile, Clipped, Shrunk);
 
-    // The first layer unplaced is drawn as the preview draws it, the whole
-    // canvas at once; placed, or fitted, it is a layer like the others over
-    // its background.
-    const bool AsPreview = !Fitting && !Design.IsPlaced();
-    std::vector<TPlacedLayer> Layers;
-    TExportPicture First;
+    Placed.AsPreview = !Fitting && !Design.IsPlaced();
+    std::vector<TPlacedLayer>& Layers = Placed.Layers;
     // Canvas pixels, whatever the scale; hidden layers stand nowhere.
     const auto Stands = [&LayerBoxes, Scale](const TRect& Scaled) {
         if (LayerBoxes)
@@ -416,47 +428,136 @@ void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                                        (Scaled.Right + Scale - 1) / Scale,
                                        (Scaled.Bottom + Scale - 1) / Scale));
     };
+    const auto Place = [&](const TDesign& Layer, size_t Index) {
+        Placed.Slots.push_back(int(Layers.size()));
+        Layers.push_back(Placer.Place(Layer, Index));
+        Stands(Layers.back().Bounds);
+    };
     if (LayerBoxes)
         LayerBoxes->clear();
-    if (AsPreview) {
+    if (Placed.AsPreview) {
         // Centred as the preview centres its text.
         const TSize Text = DesignTextBox(Design, Settings);
         Stands(Rect(int32_t((Width - Text.cx) / 2), int32_t((Height - Text.cy) / 2),
                     int32_t((Width + Text.cx) / 2), int32_t((Height + Text.cy) / 2)));
+        Placed.Slots.push_back(-1);
         const auto Texture = TextureOf(Design, DesignFile);
         TDesign Drawn = Design;
         Drawn.Layers.clear();
+        TExportPicture& First = Placed.First;
         if (WantAlpha)
             First.Rgba = DrawWithAlpha(Drawn, Texture.get(), Settings);
         else
             DrawDesign(Drawn, Texture.get(), Settings,
                        [&First](const TBitmap& Shown) { First.Opaque.AssignShared(Shown); });
     } else if (!Design.Hidden) {
-        Layers.push_back(Placer.Place(Design, 0));
-        Stands(Layers.back().Bounds);
+        Place(Design, 0);
     } else {
+        Placed.Slots.push_back(-1);
         Stands(TRect{});
     }
     for (size_t Index = 0; Index < Design.Layers.size(); ++Index)
         if (!Design.Layers[Index].Hidden) {
-            Layers.push_back(Placer.Place(Design.Layers[Index], Index + 1));
-            Stands(Layers.back().Bounds);
+            Place(Design.Layers[Index], Index + 1);
         } else {
+            Placed.Slots.push_back(-1);
             Stands(TRect{});
         }
 
-    const TRect Area = Fitting ? DrawnArea(Layers, TPoint{int32_t(Width / 2), int32_t(Height / 2)},
-                                           std::max(*Settings.FitMargin, 0) * Scale)
-                               : Rect(0, 0, int32_t(Width), int32_t(Height));
-    CheckPixelBudget(Area.Right - Area.Left, Area.Bottom - Area.Top, "The composition");
+    Placed.Area = Fitting ? DrawnArea(Layers, TPoint{int32_t(Width / 2), int32_t(Height / 2)},
+                                      std::max(*Settings.FitMargin, 0) * Scale)
+                          : Rect(0, 0, int32_t(Width), int32_t(Height));
+    CheckPixelBudget(Placed.Area.Right - Placed.Area.Left, Placed.Area.Bottom - Placed.Area.Top,
+                     "The composition");
     // Transparent and previewed, the first layer is drawn whole, clear where it draws nothing.
-    if (AsPreview && WantAlpha)
+    if (Placed.AsPreview && WantAlpha) {
         Layers.insert(Layers.begin(),
-                      TPlacedLayer{std::move(First.Rgba), TPoint{0, 0}, std::nullopt});
-    TStack Stack(Area, Layers);
-    if (AsPreview && !WantAlpha)
-        Stack.Start(First.Opaque);
-    else if (!AsPreview && !(WantAlpha && Design.Transparent))
+                      TPlacedLayer{std::move(Placed.First.Rgba), TPoint{0, 0}, std::nullopt});
+        for (int& Slot : Placed.Slots)
+            Slot += Slot >= 0 ? 1 : 0;
+    }
+}
+
+// What lies under every layer: the preview's picture, the background, or clear.
+void StackBase(TStack& Stack, const TPlacedComposition& Placed, const TDesign& Design,
+               bool WantAlpha) {
+    if (Placed.AsPreview && !WantAlpha)
+        Stack.Start(Placed.First.Opaque);
+    else if (!Placed.AsPreview && !(WantAlpha && Design.Transparent))
         Stack.Fill(Design.Transparent ? clBtnFace : Design.BackgroundColor);
+}
+
+// A layer's pixels as they show: clear outside the box they are cut at.
+TRgbaImage CutAtClip(TPlacedLayer& Layer, TPoint& At) {
+    At = Layer.At;
+    if (!Layer.Clip)
+        return std::move(Layer.Pixels);
+    const TRect& Clip = *Layer.Clip;
+    const int32_t Left = std::max(Layer.At.X, Clip.Left), Top = std::max(Layer.At.Y, Clip.Top);
+    const int32_t Right = std::min(Layer.At.X + Layer.Pixels.Width, Clip.Right),
+                  Bottom = std::min(Layer.At.Y + Layer.Pixels.Height, Clip.Bottom);
+    if (Right <= Left || Bottom <= Top)
+        return TRgbaImage();
+    TRgbaImage Cut(Right - Left, Bottom - Top);
+    for (int32_t Y = 0; Y < Cut.Height; ++Y)
+        std::copy_n(Layer.Pixels.Row(Top + Y - Layer.At.Y) + size_t(Left - Layer.At.X) * 4,
+                    size_t(Cut.Width) * 4, Cut.Row(Y));
+    At = TPoint{Left, Top};
+    return Cut;
+}
+
+} // namespace
+
+void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
+                     const TRenderSettings& Settings, bool WantAlpha, TExportPicture& Into,
+                     std::vector<std::string>* Clipped, std::vector<std::string>* Shrunk,
+                     std::vector<TRect>* LayerBoxes) {
+    TPlacedComposition Placed;
+    PlaceComposition(Design, DesignFile, Settings, WantAlpha, Clipped, Shrunk, LayerBoxes, Placed);
+    TStack Stack(Placed.Area, Placed.Layers);
+    StackBase(Stack, Placed, Design, WantAlpha);
     Stack.Finish(WantAlpha, Into);
+}
+
+bool DrawCompositionParts(const TDesign& Design, const UnicodeString& DesignFile,
+                          const TRenderSettings& Settings, bool WantAlpha, size_t Index,
+                          TCompositionParts& Parts) {
+    if (!CanDrawParts(Design, Settings, Index))
+        return false;
+    TPlacedComposition Placed;
+    PlaceComposition(Design, DesignFile, Settings, WantAlpha, nullptr, nullptr, nullptr, Placed);
+    // The layers under it end where it (or, hidden, the next shown one) stands.
+    const int Slot = Placed.Slots[Index];
+    int Split = int(Placed.Layers.size());
+    for (size_t Above = Index; Above < Placed.Slots.size(); ++Above)
+        if (Placed.Slots[Above] >= 0) {
+            Split = Placed.Slots[Above];
+            break;
+        }
+    std::vector<TPlacedLayer>& Layers = Placed.Layers;
+    Parts.Layer = TRgbaImage();
+    Parts.LayerAt = TPoint{0, 0};
+    if (Slot >= 0)
+        Parts.Layer = CutAtClip(Layers[size_t(Slot)], Parts.LayerAt);
+    Parts.LayerAt = TPoint{Parts.LayerAt.X - Placed.Area.Left, Parts.LayerAt.Y - Placed.Area.Top};
+    const std::vector<TPlacedLayer> Over(
+        std::make_move_iterator(Layers.begin() + Split + (Slot >= 0 ? 1 : 0)),
+        std::make_move_iterator(Layers.end()));
+    Layers.erase(Layers.begin() + Split, Layers.end());
+    TStack Below(Placed.Area, Layers);
+    StackBase(Below, Placed, Design, WantAlpha);
+    Below.Finish(WantAlpha, Parts.Below);
+    Parts.Above = TRgbaImage();
+    if (!Over.empty()) {
+        TExportPicture Clear;
+        TStack(Placed.Area, Over).Finish(true, Clear);
+        Parts.Above = std::move(Clear.Rgba);
+    }
+    return true;
+}
+
+bool CanDrawParts(const TDesign& Design, const TRenderSettings& Settings, size_t Index) {
+    // Layer 1 unplaced is the preview's whole picture: moved, it is placed
+    // and drawn otherwise.
+    return !Settings.FitMargin && Index <= Design.Layers.size() && (Index > 0 || Design.IsPlaced());
 }

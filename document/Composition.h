@@ -51,3 +51,24 @@ void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
                      std::vector<std::string>* Clipped = nullptr,
                      std::vector<std::string>* Shrunk = nullptr,
                      std::vector<TRect>* LayerBoxes = nullptr);
+
+// A composition drawn apart around one layer, so that the layer can be moved
+// over the rest without drawing them again: Below is the canvas with the
+// layers under it (as DrawComposition draws it, WantAlpha alike), Layer the
+// layer's own pixels (straight alpha, cut at its box; empty when hidden)
+// standing at LayerAt, and Above the layers over it on a clear canvas
+// (straight alpha; empty when there are none). All at Settings' scale.
+struct TCompositionParts {
+    TExportPicture Below;
+    TRgbaImage Layer;
+    TPoint LayerAt{0, 0};
+    TRgbaImage Above;
+};
+
+// Whether layer Index (0 is layer 1) can be drawn apart: not for a fitted
+// canvas, nor for layer 1 unplaced, which moved is drawn otherwise.
+bool CanDrawParts(const TDesign& Design, const TRenderSettings& Settings, size_t Index);
+// Draws Design's parts around layer Index; false when it cannot be drawn apart.
+bool DrawCompositionParts(const TDesign& Design, const UnicodeString& DesignFile,
+                          const TRenderSettings& Settings, bool WantAlpha, size_t Index,
+                          TCompositionParts& Parts);
