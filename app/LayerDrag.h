@@ -35,6 +35,8 @@ public:
     bool Active() const { return FActive; }
     // Whether the canvas shows the parts (they were drawn); tests wait for it.
     bool Showing() const { return FShowing; }
+    // Whether a move ended by EndAfter waits for its rest.
+    bool Resting() const { return FRest.isActive(); }
     // Shows Design on the canvas when it is the begun one with the layer
     // moved alone, and says so; false for any other design.
     bool Show(const TDesign& Design);

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <future>
+
 namespace {
 
 class WindowLayers : public WindowFiles {
@@ -264,6 +266,85 @@ TEST_F(WindowLayers, AClickSelectsTheTopmostLayerAndADragOrTheArrowsMoveIt) {
     EXPECT_EQ(Current().Layers[0].X, 20);
     EXPECT_EQ(Current().Layers[0].Y, 180);
     EXPECT_EQ(Box(1), Text);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// While dragged, the layer moves on the canvas with no whole drawing at each
+// move, the outline with it; on release the canvas is the renderer's picture
+// and the drag one step. A nudge's outline goes at once, before any drawing.
+TEST_F(WindowLayers, ADraggedLayerMovesWithoutWholeDrawingsAndRestsAsTheRendererDrawsIt) {
+    Form.resize(1600, 900);
+    Show();
+    OpenCard();
+    Form.Canvas().ActualSize();
+    const QRect Text = Box(1);
+    const QPoint From = Text.center();
+    Mouse(QEvent::MouseButtonPress, From, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(Form.Layers().Selected(), 1);
+    const QRect Outline = Form.Pointer().Outline();
+    const int Steps = Form.Document().UndoStack().count();
+    const uint64_t Drawings = Requests();
+    const QImage Before = Shown().convertToFormat(QImage::Format_RGB32);
+    for (int Step = 1; Step <= 8; ++Step)
+        Mouse(QEvent::MouseMove, From + QPoint(5 * Step, -2 * Step), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Form.LayerDrag().Showing(), 60000);
+    EXPECT_EQ(Requests(), Drawings);
+    EXPECT_EQ(Form.Pointer().Outline(), Outline.translated(40, -16));
+    // The canvas shows the text moved: the whole drawing of the moved design, to a rounding.
+    TPreviewDrawer::TRequest Moved{
+        TLayerStack::Dragged(Form.DesignFromControls(), 1, 40, -16, QSize(400, 200)), nullptr, {}};
+    Moved.Settings.Width = 400, Moved.Settings.Height = 200;
+    Moved.Settings.Scale = int(Shown().devicePixelRatio());
+    const QImage WhileMoving = Shown().convertToFormat(QImage::Format_RGB32);
+    // Drawn away from this thread, as the window draws.
+    const QImage Whole =
+        std::async(std::launch::async, [&Moved] { return TPreviewDrawer::Draw(Moved); })
+            .get()
+            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(WhileMoving.size(), Whole.size());
+    int Largest = 0;
+    for (int Y = 0; Y < Whole.height(); ++Y)
+        for (int X = 0; X < Whole.width(); ++X)
+            Largest = std::max(
+                Largest, std::abs(qGreen(WhileMoving.pixel(X, Y)) - qGreen(Whole.pixel(X, Y))));
+    EXPECT_LE(Largest, 2);
+    EXPECT_NE(WhileMoving, Before);
+
+    // Released: one step, the exact picture.
+    Mouse(QEvent::MouseButtonRelease, From + QPoint(40, -16), Qt::NoButton);
+    EXPECT_EQ(Form.Pointer().Outline(), Outline.translated(40, -16));
+    Settle();
+    EXPECT_FALSE(Form.LayerDrag().Active());
+    EXPECT_EQ(Form.Document().UndoStack().count(), Steps + 1);
+    EXPECT_EQ(Box(1), Text.translated(40, -16));
+    const auto Rendered = [this] {
+        const TRenderOptions Options;
+        const TDesignRenderer Renderer(Options);
+        const std::string Png =
+            Renderer.Render(Renderer.WithOverrides(Current()), Path("designs/card.tvn"), ifPng);
+        return QImage::fromData(reinterpret_cast<const uchar*>(Png.data()), int(Png.size()), "PNG")
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    if (Shown().devicePixelRatio() == 1) {
+        EXPECT_EQ(Shown().convertToFormat(QImage::Format_RGB32), Rendered());
+    }
+
+    // A nudge moves the outline at once; its picture once the keys rest.
+    const QRect Nudged = Form.Pointer().Outline();
+    QTest::keyClick(&Form.Canvas(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Form.Pointer().Outline(), Nudged.translated(10, 0));
+    QTest::keyClick(&Form.Canvas(), Qt::Key_Down);
+    EXPECT_EQ(Form.Pointer().Outline(), Nudged.translated(10, 1));
+    EXPECT_EQ(Form.LayerDrag().Active(), true);
+    Settle();
+    EXPECT_FALSE(Form.LayerDrag().Active());
+    EXPECT_EQ(Form.Pointer().Outline(), Nudged.translated(10, 1));
+    EXPECT_EQ(Box(1), Text.translated(50, -15));
+    EXPECT_EQ(Form.Document().UndoStack().count(), Steps + 2);
+    if (Shown().devicePixelRatio() == 1) {
+        EXPECT_EQ(Shown().convertToFormat(QImage::Format_RGB32), Rendered());
+    }
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 

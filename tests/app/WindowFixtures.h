@@ -40,10 +40,17 @@ protected:
         Form.show();
         Settle();
     }
-    // Handles what waits (typed keys are drawn once handled), then waits
+    // Handles what waits (typed keys are drawn once handled, nudges once
+    // they rest), then waits
     // until the canvas shows the newest design, or says why it cannot.
     void Settle() {
         QApplication::processEvents();
+        // Nudges are drawn whole once the keys rest.
+        if (Form.LayerDrag().Resting()) {
+            QSignalSpy Rested(&Form.LayerDrag(), &TLayerDrag::Rested);
+            ASSERT_TRUE(Rested.wait(60000)) << "the nudges never rested";
+            QApplication::processEvents();
+        }
         if (Form.Drawer().Settled())
             return;
         QSignalSpy Answered(&Form.Drawer(), &TPreviewDrawer::Answered);
