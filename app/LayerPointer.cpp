@@ -135,6 +135,8 @@ bool TLayerPointer::eventFilter(QObject* Watched, QEvent* Event) {
                 FMovedIndex = Index;
                 FMoved = QPoint();
             }
+            if (FPressed)
+                emit Grabbed();
             return true;
         }
         case QEvent::MouseMove: {
@@ -157,8 +159,10 @@ bool TLayerPointer::eventFilter(QObject* Watched, QEvent* Event) {
             if (static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton || !FPressed)
                 break;
             FPressed = false;
-            if (!FDragging)
+            if (!FDragging) {
+                emit Dragged(QPoint(), true);
                 return true;
+            }
             FDragging = false;
             FMoved += FBy;
             emit Dragged(FBy, true);

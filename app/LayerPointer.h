@@ -33,8 +33,10 @@ public:
 signals:
     // A click on layer Index (-1: on none).
     void Picked(int Index);
+    // The pointer was pressed on the selected layer: a drag may follow.
+    void Grabbed();
     // While dragging, the layer is By canvas pixels from where it stood;
-    // Finished on release.
+    // Finished on release (with no offset after a press that did not drag).
     void Dragged(QPoint By, bool Finished);
     void Nudged(int Dx, int Dy);
 

@@ -175,6 +175,11 @@ QWidget* TMainForm::CreateLayers() {
     connect(FPointer, &TLayerPointer::Picked, this, [this](int Index) {
         SelectLayer(std::max(Index, 0)); // the background is layer 1's
     });
+    // The rest of the composition is drawn while the pointer starts to move.
+    connect(FPointer, &TLayerPointer::Grabbed, this, [this] {
+        if (!FDrag->Active())
+            BeginMove(DesignFromControls());
+    });
     connect(FPointer, &TLayerPointer::Dragged, this,
             [this](QPoint By, bool Finished) { MoveLayer(By.x(), By.y(), Finished); });
     connect(FPointer, &TLayerPointer::Nudged, this,

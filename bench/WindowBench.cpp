@@ -143,10 +143,27 @@ void BM_OneDrawingOfAComposition(benchmark::State& State) {
 }
 BENCHMARK(BM_OneDrawingOfAComposition)->Unit(benchmark::kMillisecond);
 
+// Counts the paints of a widget: the frames that reach the screen.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* Watched) : QObject(Watched) {
+        Watched->installEventFilter(this);
+    }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        Paints += Event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 // The subtitle dragged about the social card by a pointer moving every 8 ms
-// for two seconds: the pictures the canvas shows in a second (at the
-// screen's scale: run with QT_SCALE_FACTOR=2 for 2x), with the canvas fitted
-// to the view (argument 0) or at 100 % (1).
+// for two seconds: the pictures the canvas shows in a second, and how many
+// times a second it paints them (at the screen's scale: run with
+// QT_SCALE_FACTOR=2 for 2x), with the canvas fitted to the view (argument 0)
+// or at 100 % (1); and the wait from the drag's first move to its first
+// picture.
 void BM_DragFramesPerSecond(benchmark::State& State) {
     QTemporaryDir Folder;
     TMainForm Form;
@@ -161,15 +178,20 @@ void BM_DragFramesPerSecond(benchmark::State& State) {
     Settle(Form);
     for (auto _ : State) {
         int Shown = 0, Moves = 0;
+        double FirstShown = 0;
+        QElapsedTimer Clock;
         const QMetaObject::Connection Counting =
-            QObject::connect(&Form.Canvas(), &TCanvasView::PictureShown, [&Shown] { ++Shown; });
+            QObject::connect(&Form.Canvas(), &TCanvasView::PictureShown, [&] {
+                if (++Shown == 1)
+                    FirstShown = double(Clock.nsecsElapsed()) / 1e6;
+            });
+        auto* Painted = new TPaintCounter(Form.Canvas().viewport());
         QTimer Pointer;
         Pointer.setInterval(8);
         QObject::connect(&Pointer, &QTimer::timeout, [&] {
             ++Moves;
             Form.MoveLayer(Moves % 300, (Moves / 3) % 100, false);
         });
-        QElapsedTimer Clock;
         Clock.start();
         Pointer.start();
         QEventLoop Loop;
@@ -181,6 +203,9 @@ void BM_DragFramesPerSecond(benchmark::State& State) {
         Form.MoveLayer(0, 0, true);
         Settle(Form);
         State.counters["frames_per_second"] = Shown / Seconds;
+        State.counters["painted_per_second"] = Painted->Paints / Seconds;
+        State.counters["first_frame_ms"] = FirstShown;
+        delete Painted;
         State.counters["moves_per_second"] = Moves / Seconds;
         State.counters["scale"] = Form.Canvas().devicePixelRatioF();
         State.counters["zoom"] = Form.Canvas().Zoom();
