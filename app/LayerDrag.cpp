@@ -121,7 +121,7 @@ void TLayerDrag::ShowFrame() {
         if (!Now.isEmpty())
             Painter.drawImage(Layer.topLeft(), Parts.Layer);
         if (!Parts.Above.isNull())
-            Painter.drawImage(Dirty.topLeft(), Parts.Above, Dirty);
+            Painter.drawImage(Parts.AboveAt, Parts.Above);
     }
     Frame.setDevicePixelRatio(Parts.Scale);
     FShowing = true;

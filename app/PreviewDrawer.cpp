@@ -84,6 +84,7 @@ std::optional<TPreviewDrawer::TParts> TPreviewDrawer::DrawParts(const TRequest& 
     Parts.Layer = Premultiplied(Drawn.Layer, Parts.Scale);
     Parts.LayerAt = QPoint(Drawn.LayerAt.X, Drawn.LayerAt.Y);
     Parts.Above = Premultiplied(Drawn.Above, Parts.Scale);
+    Parts.AboveAt = QPoint(Drawn.AboveAt.X, Drawn.AboveAt.Y);
     return Parts;
 }
 

@@ -46,13 +46,15 @@ public:
     // A composition drawn apart around one layer (device pixels, the images'
     // device pixel ratio the scale): Below the canvas with the layers under
     // it, Layer the layer's own pixels standing at LayerAt, Above the layers
-    // over it on a clear canvas (null when none). Layer and Above are
-    // premultiplied, and so is Below for a transparent design.
+    // over it, across what they reach, standing at AboveAt (null when none).
+    // Layer and Above are premultiplied, and so is Below for a transparent
+    // design.
     struct TParts {
         QImage Below;
         QImage Layer;
         QPoint LayerAt;
         QImage Above;
+        QPoint AboveAt;
         int Scale = 1;
     };
 

@@ -138,10 +138,27 @@ void BM_OneDrawingOfAComposition(benchmark::State& State) {
     Request.Design = Layers.Whole(); // as the window holds it: in layers
     Request.Settings.Width = 1200;
     Request.Settings.Height = 630;
+    Request.Settings.Scale = int(State.range(0));
     for (auto _ : State)
         benchmark::DoNotOptimize(TPreviewDrawer::Draw(Request));
 }
-BENCHMARK(BM_OneDrawingOfAComposition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDrawingOfAComposition)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What a drag of the subtitle draws when it begins: the rest of the card
+// below and above it, and its own pixels, at scale 1 and 2.
+void BM_PartsOfAComposition(benchmark::State& State) {
+    QTemporaryDir Folder;
+    TPreviewDrawer::TRequest Request;
+    TLayerStack Layers;
+    Layers.Hold(SocialCard(SaveLogo(Folder)));
+    Request.Design = Layers.Whole();
+    Request.Settings.Width = 1200;
+    Request.Settings.Height = 630;
+    Request.Settings.Scale = int(State.range(0));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(TPreviewDrawer::DrawParts(Request, 1));
+}
+BENCHMARK(BM_PartsOfAComposition)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Counts the paints of a widget: the frames that reach the screen.
 class TPaintCounter : public QObject {

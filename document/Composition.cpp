@@ -547,11 +547,29 @@ bool DrawCompositionParts(const TDesign& Design, const UnicodeString& DesignFile
     TStack Below(Placed.Area, Layers);
     StackBase(Below, Placed, Design, WantAlpha);
     Below.Finish(WantAlpha, Parts.Below);
+    // Above only across what the layers over it reach on the canvas.
     Parts.Above = TRgbaImage();
-    if (!Over.empty()) {
+    Parts.AboveAt = TPoint{0, 0};
+    TRect Reach = Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    for (const TPlacedLayer& Layer : Over) {
+        TRect Cut = Rect(Layer.At.X, Layer.At.Y, Layer.At.X + Layer.Pixels.Width,
+                         Layer.At.Y + Layer.Pixels.Height);
+        if (Layer.Clip)
+            Cut = Rect(std::max(Cut.Left, Layer.Clip->Left), std::max(Cut.Top, Layer.Clip->Top),
+                       std::min(Cut.Right, Layer.Clip->Right),
+                       std::min(Cut.Bottom, Layer.Clip->Bottom));
+        if (Cut.Left < Cut.Right && Cut.Top < Cut.Bottom)
+            Reach = Rect(std::min(Reach.Left, Cut.Left), std::min(Reach.Top, Cut.Top),
+                         std::max(Reach.Right, Cut.Right), std::max(Reach.Bottom, Cut.Bottom));
+    }
+    Reach =
+        Rect(std::max(Reach.Left, Placed.Area.Left), std::max(Reach.Top, Placed.Area.Top),
+             std::min(Reach.Right, Placed.Area.Right), std::min(Reach.Bottom, Placed.Area.Bottom));
+    if (Reach.Left < Reach.Right && Reach.Top < Reach.Bottom) {
         TExportPicture Clear;
-        TStack(Placed.Area, Over).Finish(true, Clear);
+        TStack(Reach, Over).Finish(true, Clear);
         Parts.Above = std::move(Clear.Rgba);
+        Parts.AboveAt = TPoint{Reach.Left - Placed.Area.Left, Reach.Top - Placed.Area.Top};
     }
     return true;
 }

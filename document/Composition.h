@@ -57,12 +57,14 @@ void DrawComposition(const TDesign& Design, const UnicodeString& DesignFile,
 // layers under it (as DrawComposition draws it, WantAlpha alike), Layer the
 // layer's own pixels (straight alpha, cut at its box; empty when hidden)
 // standing at LayerAt, and Above the layers over it on a clear canvas
-// (straight alpha; empty when there are none). All at Settings' scale.
+// (straight alpha), only across what they reach, standing at AboveAt (empty
+// when there are none). All at Settings' scale.
 struct TCompositionParts {
     TExportPicture Below;
     TRgbaImage Layer;
     TPoint LayerAt{0, 0};
     TRgbaImage Above;
+    TPoint AboveAt{0, 0};
 };
 
 // Whether layer Index (0 is layer 1) can be drawn apart: not for a fitted
