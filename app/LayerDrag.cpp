@@ -36,8 +36,16 @@ bool TLayerDrag::Begin(TPreviewDrawer::TRequest Request, int Index, QSize Canvas
     FBy = QPoint();
     // A picture drawn before the move would show the layer where it stood.
     FDrawer.SkipPending();
-    FSerial = FDrawer.RequestParts(std::move(Request), Index);
+    FRequest = std::move(Request);
+    FSerial = FDrawer.RequestParts(FRequest, Index);
     return true;
+}
+
+void TLayerDrag::Rescale(int Scale) {
+    if (!FActive || FRequest.Settings.Scale == Scale)
+        return;
+    FRequest.Settings.Scale = Scale;
+    FSerial = FDrawer.RequestParts(FRequest, FIndex);
 }
 
 bool TLayerDrag::Show(const TDesign& Design) {
@@ -74,6 +82,7 @@ void TLayerDrag::End() {
     FRest.stop();
     FActive = FShowing = false;
     FParts.reset();
+    FRequest = {};
     FFrames[0] = FFrames[1] = QImage();
     FPut[0] = FPut[1] = QRect();
 }
@@ -89,10 +98,10 @@ void TLayerDrag::PartsDrawn(uint64_t Serial, const std::optional<TPreviewDrawer:
         emit Refused(Last);
         return;
     }
+    // Drawn again at another scale, the frames start afresh.
     FParts = Parts;
-    // Composed in device pixels; the frame says its scale when shown.
-    for (QImage* Part : {&FParts->Below, &FParts->Layer, &FParts->Above})
-        Part->setDevicePixelRatio(1);
+    FFrames[0] = FFrames[1] = QImage();
+    FPut[0] = FPut[1] = QRect();
     ShowFrame();
 }
 

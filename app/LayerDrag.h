@@ -31,6 +31,9 @@ public:
     // False, and no move under way, when the layer cannot be drawn apart:
     // the moves are then drawn whole.
     bool Begin(TPreviewDrawer::TRequest Request, int Index, QSize Canvas);
+    // Draws the parts again at Scale (the zoom changed while moving); the
+    // canvas shows the older ones meanwhile.
+    void Rescale(int Scale);
     // Whether a move is under way.
     bool Active() const { return FActive; }
     // Whether the canvas shows the parts (they were drawn); tests wait for it.
@@ -63,6 +66,7 @@ private:
     bool FActive = false;
     bool FShowing = false;
     uint64_t FSerial = 0;
+    TPreviewDrawer::TRequest FRequest;
     TDesign FBase;
     // A design whose parts could not be drawn: its moves are drawn whole.
     std::optional<TDesign> FRefused;

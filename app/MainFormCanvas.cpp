@@ -32,6 +32,13 @@ int FullScale(const TCanvasView& View) {
     return std::clamp(int(std::ceil(View.devicePixelRatioF() - 0.01)), 1, 4);
 }
 
+// The scale a layer on the move is drawn at: no finer than the zoom shows
+// it, so that it keeps up with the pointer; its release draws it at the full
+// scale.
+int MovingScale(const TCanvasView& View) {
+    return std::clamp(int(std::lround(View.Zoom() * View.devicePixelRatioF())), 1, FullScale(View));
+}
+
 } // namespace
 
 TCanvasView& TMainForm::Canvas() const {
@@ -62,6 +69,8 @@ void TMainForm::CreateCanvas() {
     FDrawer = std::make_unique<TPreviewDrawer>();
     connect(FDrawer.get(), &TPreviewDrawer::LayersPlaced, FPointer, &TLayerPointer::SetBoxes);
     FDrag = std::make_unique<TLayerDrag>(Canvas(), *FDrawer);
+    connect(&Canvas(), &TCanvasView::ZoomChanged, FDrag.get(),
+            [this] { FDrag->Rescale(MovingScale(Canvas())); });
     connect(FDrag.get(), &TLayerDrag::Rested, this,
             [this] { RequestPreview(DesignFromControls()); });
     connect(FDrag.get(), &TLayerDrag::Refused, this,
@@ -129,17 +138,12 @@ void TMainForm::RequestPreview(const TDesign& Design, bool Moving) {
             return;
         FDrag->End();
     }
-    int Scale = FullScale(Canvas());
-    // A layer on the move is drawn no finer than the zoom shows it, so that
-    // it keeps up with the pointer; its release draws it at the full scale.
-    if (Moving)
-        Scale =
-            std::clamp(int(std::lround(Canvas().Zoom() * Canvas().devicePixelRatioF())), 1, Scale);
+    const int Scale = Moving ? MovingScale(Canvas()) : FullScale(Canvas());
     FDrawer->Request(PreviewRequest(Design, Scale));
 }
 
 void TMainForm::BeginMove(const TDesign& Whole) {
-    FDrag->Begin(PreviewRequest(Whole, FullScale(Canvas())), FLayers.Selected(), CanvasSize());
+    FDrag->Begin(PreviewRequest(Whole, MovingScale(Canvas())), FLayers.Selected(), CanvasSize());
 }
 
 void TMainForm::ShowPreviewProblem(const QString& Problem) {

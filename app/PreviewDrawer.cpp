@@ -53,15 +53,13 @@ bool TPreviewDrawer::CanDrawParts(const TRequest& Request, int Index) {
 
 namespace {
 
-// Straight RGBA as the canvas composes it: premultiplied, at Scale.
-QImage Premultiplied(const TRgbaImage& Straight, int Scale) {
+// Straight RGBA as the canvas composes it: premultiplied.
+QImage Premultiplied(const TRgbaImage& Straight) {
     if (Straight.Empty())
         return QImage();
-    QImage Image = QImage(Straight.Pixels.data(), Straight.Width, Straight.Height,
-                          Straight.Width * 4, QImage::Format_RGBA8888)
-                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    Image.setDevicePixelRatio(Scale);
-    return Image;
+    return QImage(Straight.Pixels.data(), Straight.Width, Straight.Height, Straight.Width * 4,
+                  QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -78,12 +76,11 @@ std::optional<TPreviewDrawer::TParts> TPreviewDrawer::DrawParts(const TRequest& 
     TParts Parts;
     Parts.Scale = std::max(Request.Settings.Scale, 1);
     Parts.Below = Drawn.Below.HasAlpha
-                      ? Premultiplied(Drawn.Below.Rgba, Parts.Scale)
+                      ? Premultiplied(Drawn.Below.Rgba)
                       : Drawn.Below.Opaque.Image().convertToFormat(QImage::Format_RGB32);
-    Parts.Below.setDevicePixelRatio(Parts.Scale);
-    Parts.Layer = Premultiplied(Drawn.Layer, Parts.Scale);
+    Parts.Layer = Premultiplied(Drawn.Layer);
     Parts.LayerAt = QPoint(Drawn.LayerAt.X, Drawn.LayerAt.Y);
-    Parts.Above = Premultiplied(Drawn.Above, Parts.Scale);
+    Parts.Above = Premultiplied(Drawn.Above);
     Parts.AboveAt = QPoint(Drawn.AboveAt.X, Drawn.AboveAt.Y);
     return Parts;
 }

@@ -43,8 +43,9 @@ public:
         TRenderSettings Settings;
     };
 
-    // A composition drawn apart around one layer (device pixels, the images'
-    // device pixel ratio the scale): Below the canvas with the layers under
+    // A composition drawn apart around one layer, in device pixels (the
+    // images' device pixel ratio 1, to be composed as they are; Scale the
+    // scale they were drawn at): Below the canvas with the layers under
     // it, Layer the layer's own pixels standing at LayerAt, Above the layers
     // over it, across what they reach, standing at AboveAt (null when none).
     // Layer and Above are premultiplied, and so is Below for a transparent
