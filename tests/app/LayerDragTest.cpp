@@ -2,7 +2,8 @@
 // canvas shows what a whole drawing of the moved design shows (to a rounding),
 // at 1x and 2x, for the layers whose pixels make that hard (cut at a shrink
 // box, on an arc, hidden, over a transparent canvas, moved off the canvas);
-// a design it cannot move apart is left to whole drawings.
+// a zoom during the move draws them again at its scale; a design it cannot
+// move apart is left to whole drawings.
 #include "app/LayerDrag.h"
 #include "app/CanvasView.h"
 #include "app/LayerStack.h"
@@ -130,6 +131,23 @@ TEST_F(LayerDrag, EachMoveShowsWhatTheMovedDesignDraws) {
             Drag.End();
             EXPECT_FALSE(Drag.Active());
         }
+}
+
+// Zoomed in while moving, the parts are drawn again at the finer scale; the
+// layer stays where the pointer put it.
+TEST_F(LayerDrag, AZoomDuringTheMoveDrawsThePartsAgainAtItsScale) {
+    const QSize Canvas(300, 160);
+    const TDesign Base = Card([](TDesign&, TDesign&) {});
+    const TDesign Moved = TLayerStack::Dragged(Base, 1, 25, 15, Canvas);
+    ASSERT_TRUE(Drag.Begin(Request(Base, 1), 1, Canvas));
+    ASSERT_TRUE(Drag.Show(Moved));
+    WaitForParts();
+    ASSERT_EQ(View.Picture().devicePixelRatio(), 1);
+    Drag.Rescale(2);
+    QSignalSpy Shown(&View, &TCanvasView::PictureShown);
+    ASSERT_TRUE(Shown.wait(60000));
+    EXPECT_EQ(View.Picture().devicePixelRatio(), 2);
+    EXPECT_LE(Difference(View.Picture(), TPreviewDrawer::Draw(Request(Moved, 2))), 2);
 }
 
 TEST_F(LayerDrag, ALayerThatCannotBeMovedApartIsLeftToWholeDrawings) {
