@@ -89,8 +89,13 @@ void TMainForm::CreateCanvas() {
         Canvas().SetPicture(QImage());
         ShowPreviewProblem(Problem);
     });
-    connect(&Canvas(), &TCanvasView::DensityChanged, this,
-            [this] { RequestPreview(DesignFromControls()); });
+    // A layer on the move keeps moving, drawn again for the screen.
+    connect(&Canvas(), &TCanvasView::DensityChanged, this, [this] {
+        if (FDrag->Active())
+            FDrag->Rescale(MovingScale(Canvas()));
+        else
+            RequestPreview(DesignFromControls());
+    });
     connect(&Canvas(), &TCanvasView::CanvasSizeChanged, this, [this](QSize Size) {
         FPreviewLabel->SetBounds(1, 1, Size.width(), Size.height());
         RequestPreview(DesignFromControls());
