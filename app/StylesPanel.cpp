@@ -299,6 +299,18 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
     ReserveTabMarks(*FTabs);
     Show(TDesign{});
     FTabs->tabBar()->installEventFilter(this);
+    connect(FTabs, &QTabWidget::currentChanged, this, &TStylesPanel::FitShownPage);
+    FitShownPage();
+}
+
+void TStylesPanel::FitShownPage() {
+    for (int Index = 0; Index < FTabs->count(); ++Index) {
+        QWidget* Page = FTabs->widget(Index);
+        QSizePolicy Policy = Page->sizePolicy();
+        Policy.setVerticalPolicy(Page == FTabs->currentWidget() ? QSizePolicy::Preferred
+                                                                : QSizePolicy::Ignored);
+        Page->setSizePolicy(Policy);
+    }
 }
 
 bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
@@ -309,10 +321,18 @@ bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
             QWidget* First = Page->findChild<QCheckBox*>();
             if (First == nullptr) // a page without a switch: its first control
                 First = Page->findChild<QToolButton*>();
+            if (First == nullptr)
+                First = Page->focusProxy();
             if (First != nullptr)
                 First->setFocus(Qt::ShortcutFocusReason);
         });
     return QGroupBox::eventFilter(Watched, Event);
+}
+
+void TStylesPanel::AddPage(QWidget* Page, const QString& Title, const QString& Tip) {
+    const int Index = FTabs->addTab(Page, Title);
+    FTabs->setTabToolTip(Index, Tip);
+    FitShownPage();
 }
 
 void TStylesPanel::Show(const TDesign& Design) {
