@@ -289,8 +289,10 @@ void TPresetsPanel::DesignChanged(const TDesign& Design) {
 void TPresetsPanel::FitGrid() {
     // As many columns as fit whole thumbnails, sharing the width; a little
     // smaller thumbnails where that makes one more column.
-    const int Width = FList->width() - 2 * FList->frameWidth() -
-                      FList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The viewport's width with its scroll bar, whether shown or not yet, and
+    // a pixel to spare: a grid that fills it exactly wraps its last column.
+    const int Width =
+        FList->contentsRect().width() - FList->verticalScrollBar()->sizeHint().width() - 1;
     const int Cell = ThumbnailSize.width() + CellPadding.width();
     const int Columns = std::max(1, (Width + Cell / 3) / Cell);
     const int Shared = std::max(Width / Columns, MinimumCellWidth);
@@ -303,8 +305,8 @@ void TPresetsPanel::FitGrid() {
     FList->setGridSize(Grid);
     for (int Row = 0; Row < FList->count(); ++Row)
         FList->item(Row)->setSizeHint(Grid);
-    // At least one row of thumbnails shows, whatever room the page has.
-    FList->setMinimumHeight(Grid.height() + 2 * FList->frameWidth());
+    // Two rows of thumbnails at least: the styles' area is laid out for them.
+    FList->setMinimumHeight(2 * Grid.height() + 2 * FList->frameWidth());
 }
 
 bool TPresetsPanel::eventFilter(QObject* Watched, QEvent* Event) {

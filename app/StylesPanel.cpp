@@ -296,6 +296,7 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
                     tr("Best: the letters' edges fully anti-aliased, and solid text exactly its "
                        "colour, in the window and in every export"));
     }
+    FOwnPages = FTabs->count();
     ReserveTabMarks(*FTabs);
     Show(TDesign{});
     FTabs->tabBar()->installEventFilter(this);
@@ -304,7 +305,9 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
 }
 
 void TStylesPanel::FitShownPage() {
-    for (int Index = 0; Index < FTabs->count(); ++Index) {
+    // An added page asks for its height from any tab, so that the room laid
+    // out for the styles holds it whenever it is opened.
+    for (int Index = 0; Index < FOwnPages; ++Index) {
         QWidget* Page = FTabs->widget(Index);
         QSizePolicy Policy = Page->sizePolicy();
         Policy.setVerticalPolicy(Page == FTabs->currentWidget() ? QSizePolicy::Preferred
@@ -332,7 +335,6 @@ bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
 void TStylesPanel::AddPage(QWidget* Page, const QString& Title, const QString& Tip) {
     const int Index = FTabs->addTab(Page, Title);
     FTabs->setTabToolTip(Index, Tip);
-    FitShownPage();
 }
 
 void TStylesPanel::Show(const TDesign& Design) {

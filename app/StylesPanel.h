@@ -44,11 +44,12 @@ signals:
     void Changed(QObject* Source);
 
 private:
-    // Only the page shown asks for height, so that a short page (the
-    // gallery's among them) fits where a tall one would be scrolled.
+    // Of the styles' own pages, only the one shown asks for height, so that
+    // a short page fits where a tall one would be scrolled.
     void FitShownPage();
 
     QTabWidget* FTabs = nullptr;
+    int FOwnPages = 0;
     QList<TColorSwatch*> FSwatches;
     // One entry per control: show a design's value, store the control's.
     std::vector<std::function<void(const TDesign&)>> FShow;

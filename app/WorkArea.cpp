@@ -53,13 +53,16 @@ void TWorkArea::Arrange(int Width) {
     FArranged = true;
     setOrientation(Wanted);
     // The styles at their least width beside the canvas; under it, whole
-    // where the canvas keeps the height it asks for, else scrolled. The
+    // where the canvas keeps the height it asks for, else scrolled, but no
+    // lower than a third of the height nor than they need at least. The
     // canvas takes the rest.
-    const int Styles = static_cast<QScrollArea*>(widget(1))->widget()->sizeHint().height();
+    const QWidget& Area = *static_cast<QScrollArea*>(widget(1))->widget();
+    const int Styles = Area.sizeHint().height();
     const int Whole = Wanted == Qt::Horizontal ? Width : height();
+    const int Least = std::max(Whole / 3, Area.minimumSizeHint().height());
     const int Side = Wanted == Qt::Horizontal
                          ? widget(1)->minimumWidth()
                          : std::clamp(Whole - widget(0)->sizeHint().height() - handleWidth(),
-                                      std::min(Styles, Whole / 3), Styles);
+                                      std::min(Styles, Least), Styles);
     setSizes({std::max(Whole - Side - handleWidth(), 1), Side});
 }

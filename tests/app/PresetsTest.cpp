@@ -1,7 +1,7 @@
-// The presets gallery in the window: a click applies a preset as one undo
-// step, a saved look appears in the gallery, presets are imported and
-// exported as files, and a bad file changes nothing. The user's presets
-// folder is a temporary one (XDG_DATA_HOME) for each test.
+// The presets gallery in the window: a tab of its own beside the styles, whole
+// in sight on a small screen; a click applies a preset as one undo step, a saved look appears in
+// the gallery, presets are imported and exported as files, and a bad file changes nothing. The
+// user's presets folder is a temporary one (XDG_DATA_HOME) for each test.
 #include "WindowFixtures.h"
 
 #include "app/DesignDocument.h"
@@ -14,6 +14,10 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -32,6 +36,13 @@ protected:
         Presets().Confirm = [this](const QString&) { return Confirming; };
     }
     TPresetsPanel& Presets() { return Form.Presets(); }
+    QTabWidget& Tabs() { return *Form.findChild<QTabWidget*>(QStringLiteral("StylesTabs")); }
+    // Shows the window with the gallery's tab open, as a user sees it.
+    void Show() {
+        MainWindow::Show();
+        Tabs().setCurrentWidget(&Presets());
+        Settle();
+    }
     QPushButton* Button(const char* Name) {
         return Presets().findChild<QPushButton*>(QLatin1String(Name));
     }
@@ -55,6 +66,54 @@ protected:
 };
 
 } // namespace
+
+TEST_F(WindowPresets, Alt6OpensTheGalleryWholeInSightOnA1280By720Screen) {
+    // The room a maximised window has on a 1280 x 720 screen.
+    Form.resize(1280, 696);
+    MainWindow::Show();
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    const auto InSight = [this](QWidget* Part) {
+        const QRect Where(Part->mapTo(&Form, QPoint(0, 0)), Part->size());
+        return Form.rect().contains(Where) && Part->visibleRegion().boundingRect() == Part->rect();
+    };
+    EXPECT_TRUE(InSight(Tabs().tabBar()));
+    EXPECT_FALSE(Presets().isVisible());
+
+    QTest::keyClick(&Form, Qt::Key_6, Qt::AltModifier);
+    QApplication::processEvents(); // the focus follows the tab
+    EXPECT_EQ(Tabs().currentWidget(), &Presets());
+    EXPECT_TRUE(Presets().List()->hasFocus());
+    // No scrolling to find it: the styles' column stands still, every button
+    // shows, and so do two rows of thumbnails, whole, at a useful size.
+    auto* Scroller = Form.findChild<QScrollArea*>(QStringLiteral("StylesScroller"));
+    ASSERT_NE(Scroller, nullptr);
+    EXPECT_EQ(Scroller->verticalScrollBar()->maximum(), 0);
+    for (const char* Name :
+         {"SavePresetButton", "ImportPresetButton", "ExportPresetButton", "DeletePresetButton"})
+        EXPECT_TRUE(InSight(Button(Name))) << Name;
+    QListWidget& List = *Presets().List();
+    ASSERT_TRUE(InSight(&List));
+    int Whole = 0;
+    for (int Row = 0; Row < List.count(); ++Row)
+        Whole += List.viewport()->rect().contains(List.visualItemRect(List.item(Row)));
+    EXPECT_GE(Whole, 6);
+    EXPECT_GE(List.iconSize().width(), 120);
+
+    // Enter on a preset applies it; the other tabs' pages come back as they were.
+    WaitForThumbnails();
+    List.setCurrentRow(Presets().IndexOf(QStringLiteral("Neon")));
+    QTest::keyClick(&List, Qt::Key_Return);
+    Settle();
+    EXPECT_TRUE(Form.DesignFromControls().Glow);
+    EXPECT_EQ(Form.Document().UndoStack().undoText(), QStringLiteral("Apply Preset Neon"));
+    QTest::keyClick(&Form, Qt::Key_4, Qt::AltModifier);
+    // The page's height goes up through the layouts one posted event at a time.
+    for (int Round = 0; Round < 20 && Scroller->verticalScrollBar()->maximum() == 0; ++Round)
+        QApplication::processEvents();
+    EXPECT_EQ(Tabs().currentIndex(), 3);
+    EXPECT_GT(Scroller->verticalScrollBar()->maximum(), 0); // the bevel's page is tall
+}
 
 TEST_F(WindowPresets, AClickAppliesThePresetAsOneNamedUndoStep) {
     Show();
