@@ -102,7 +102,9 @@ TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Sc
 }
 
 void TMainForm::RequestPreview(const TDesign& Design, bool Moving) {
-    if (FPresets != nullptr) // its thumbnails show the selected layer's text in its font
+    // The gallery's thumbnails show the selected text layer's text in its
+    // font; with a picture selected, the last text's.
+    if (FPresets != nullptr && !FLayers.SelectedIsPicture())
         FPresets->DesignChanged(TLayerStack::LayerOf(Design, FLayers.Selected()));
     // A composition's canvas has its own size; the size's change draws it.
     const QSize Shown = Canvas().CanvasSize();

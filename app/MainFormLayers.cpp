@@ -216,6 +216,11 @@ void TMainForm::ShowLayers() {
          std::initializer_list<QWidget*>{Ui.TextGroupBox, Ui.FontGroupBox, Ui.GradualFrame,
                                          Ui.ShadowFrame, Ui.TextColorShape, FStyles})
         Part->setEnabled(!Picture);
+    // A picture layer's design holds a text it never draws: the box shows
+    // none, and says why. What it holds is not taken from the box.
+    Ui.TextEdit->setPlaceholderText(Picture ? tr("A picture layer has no text") : QString());
+    if (Picture)
+        Ui.TextEdit->setText(QString());
 }
 
 void TMainForm::SelectLayer(int Index) {
