@@ -240,7 +240,8 @@ private:
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;
     QMenu* FRecentMenu = nullptr;
-    // The texture picture's file as it was when it was read.
+    // The texture picture last read, and its file as it was then.
+    std::unique_ptr<TPicture> FTextureRead;
     TFileStamp FTextureStamp;
     QString FImageFileName;
     int FImageFilter = 1;
