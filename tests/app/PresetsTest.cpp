@@ -5,6 +5,7 @@
 #include "WindowFixtures.h"
 
 #include "app/DesignDocument.h"
+#include "app/DisplayColor.h"
 #include "app/PresetsPanel.h"
 #include "document/StylePreset.h"
 
@@ -13,6 +14,7 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,6 +161,66 @@ TEST_F(WindowPresets, ThumbnailsShowTheUsersTextAndFollowIt) {
     TDesign Long;
     Long.Text = u"A rather long first line\nand more";
     EXPECT_EQ(TPresetsPanel::ThumbnailBase(Long).Text, u"A rather l\u2026");
+
+    // On a dark background a dark outline goes on a light one, where it shows;
+    // a light text stays on the design's own.
+    WriteBytes(Path("dark.tvn"), "[text]\nText=Night\n[color]\nBackgroundColor=#1F2A44\n");
+    ASSERT_TRUE(Form.LoadDesign(Path("dark.tvn")));
+    Settle();
+    WaitForThumbnails();
+    const auto Corner = [this](const char* Name) {
+        const QImage Thumbnail = Presets().ThumbnailAt(Presets().IndexOf(QLatin1String(Name)));
+        return QColor(Thumbnail.pixel(0, 0));
+    };
+    EXPECT_GT(Corner("Outline Only").lightness(), 128);
+    EXPECT_EQ(Corner("Neon"), QColor(0x1F, 0x2A, 0x44));
+}
+
+TEST(PresetThumbnail, GoesOnTheDesignsBackgroundWhereItShowsElseOnTheBetterNeutralOne) {
+    const QColor Navy(0x1F, 0x2A, 0x44), White(Qt::white);
+    // A 24 x 12 thumbnail drawn on no background: a bar of Ink, or only a
+    // ring of it (an outline), the rest bare.
+    const auto Drawn = [](QColor Ink, bool Ring) {
+        QImage Picture(24, 12, QImage::Format_ARGB32_Premultiplied);
+        Picture.fill(Qt::transparent);
+        QPainter Painter(&Picture);
+        if (Ring) {
+            Painter.setPen(QPen(Ink, 1));
+            Painter.drawRect(4, 2, 15, 7);
+        } else {
+            Painter.fillRect(4, 2, 16, 8, Ink);
+        }
+        return Picture;
+    };
+    const struct {
+        const char* Name;
+        QImage Picture;
+        QColor Background;
+        bool Transparent;
+        const char* Expected; // "own", "light" or "dark"
+    } Cases[] = {
+        {"light text on its dark background", Drawn(QColor(0xFF, 0xF0, 0xF8), false), Navy, false,
+         "own"},
+        {"a dark outline on a dark background", Drawn(Navy, true), Navy, false, "light"},
+        {"a dark text on white", Drawn(Navy, false), White, false, "own"},
+        {"a white text on white", Drawn(White, false), White, false, "dark"},
+        {"a white text, no background", Drawn(White, false), White, true, "dark"},
+        {"a dark text, no background", Drawn(Navy, false), Navy, true, "light"},
+    };
+    for (const auto& Case : Cases) {
+        TDesign Base;
+        Base.BackgroundColor = FromDisplayColor(Case.Background);
+        Base.Transparent = Case.Transparent;
+        const QColor Got = TPresetsPanel::ThumbnailBackground(Case.Picture, Base);
+        const std::string Expected = Case.Expected;
+        if (Expected == "own") {
+            EXPECT_EQ(Got, Case.Background) << Case.Name;
+        } else {
+            EXPECT_NE(Got, Case.Background) << Case.Name;
+            EXPECT_EQ(Got.lightness() > 128, Expected == "light")
+                << Case.Name << ": " << Got.name().toStdString();
+        }
+    }
 }
 
 TEST_F(WindowPresets, ASavedLookAppearsInTheGalleryAndReadsBackTheSame) {
