@@ -35,6 +35,8 @@ void TMainForm::CreateCanvas() {
     Ui::TMainForm& Ui = *FUi;
     FCanvas = new TCanvasArea(this);
     FCanvas->setContentsMargins(0, 11, 0, 0);
+    // The gallery's tab first: the styles' least width counts it.
+    CreatePresets();
     auto* Work = new TWorkArea(CreateLayers(), Ui.StylesArea, this);
     auto* Panels = new QSplitter(Qt::Horizontal, this);
     Panels->setObjectName(QStringLiteral("PanelSplitter"));
@@ -46,7 +48,6 @@ void TMainForm::CreateCanvas() {
     Panels->setStretchFactor(0, 0);
     Panels->setStretchFactor(1, 1);
     Ui.WindowLayout->addWidget(Panels, 1);
-    CreatePresets();
 
     // The label holds the design as the renderer's does; it is never shown,
     // so it never draws: the drawer draws the canvas.

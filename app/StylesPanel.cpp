@@ -332,6 +332,11 @@ bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
     return QGroupBox::eventFilter(Watched, Event);
 }
 
+void TStylesPanel::SetStylesEnabled(bool Enabled) {
+    for (int Index = 0; Index < FOwnPages; ++Index)
+        FTabs->widget(Index)->setEnabled(Enabled);
+}
+
 void TStylesPanel::AddPage(QWidget* Page, const QString& Title, const QString& Tip) {
     const int Index = FTabs->addTab(Page, Title);
     FTabs->setTabToolTip(Index, Tip);

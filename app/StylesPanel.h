@@ -30,6 +30,8 @@ public:
     // The swatches, for the window's colour picker.
     const QList<TColorSwatch*>& Swatches() const { return FSwatches; }
     QTabWidget* Tabs() const { return FTabs; }
+    // Enables or disables the styles' own pages; an added page stays as it is.
+    void SetStylesEnabled(bool Enabled);
     // A page of another panel after the styles' own (Title with its
     // mnemonic); its mnemonic takes the focus to the page's focus proxy.
     void AddPage(QWidget* Page, const QString& Title, const QString& Tip);

@@ -44,10 +44,13 @@ void TWorkArea::resizeEvent(QResizeEvent* Event) {
 }
 
 void TWorkArea::Arrange(int Width) {
+    // Half the margin on either side of the limit, against turning back and
+    // forth while the width changes; none for the first width.
+    const int Margin = !FArranged                      ? 0
+                       : orientation() == Qt::Vertical ? Hysteresis / 2
+                                                       : -Hysteresis / 2;
     const Qt::Orientation Wanted =
-        orientation() == Qt::Vertical
-            ? (Width >= SideBySideWidth() + Hysteresis ? Qt::Horizontal : Qt::Vertical)
-            : (Width < SideBySideWidth() ? Qt::Vertical : Qt::Horizontal);
+        Width >= SideBySideWidth() + Margin ? Qt::Horizontal : Qt::Vertical;
     if (Wanted == orientation() && FArranged)
         return;
     FArranged = true;

@@ -7,12 +7,14 @@
 #include "app/DesignDocument.h"
 #include "app/LayerFields.h"
 #include "app/LayerPointer.h"
+#include "app/PresetsPanel.h"
 #include "app/LayersPanel.h"
 #include "cli/DesignRenderer.h"
 #include "platform/files/IniFile.h"
 #include "platform/pictures/Picture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QListWidget>
@@ -121,6 +123,12 @@ TEST_F(WindowLayers, TheListShowsTheLayersTopFirstAndTheFormEditsTheSelectedOne)
     EXPECT_TRUE(Ui.TextEdit->text().isEmpty());
     EXPECT_FALSE(Ui.TextEdit->placeholderText().isEmpty());
     EXPECT_EQ(Form.DesignFromControls(), Before);
+    // The styles are a text's; the presets' tab stays open, and a preset
+    // chosen changes nothing.
+    EXPECT_FALSE(Form.findChild<QCheckBox*>("StrokeCheckBox")->isEnabled());
+    ASSERT_TRUE(Form.Presets().isEnabled());
+    Form.Presets().ApplyPreset(Form.Presets().IndexOf("Neon"));
+    EXPECT_EQ(Current(), Before);
     Form.SelectLayer(1);
     EXPECT_EQ(Ui.TextEdit->text(), "Difference Engine");
     Form.SelectLayer(0);
