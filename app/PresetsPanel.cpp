@@ -20,7 +20,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
@@ -288,9 +287,9 @@ void TPresetsPanel::DesignChanged(const TDesign& Design) {
 
 void TPresetsPanel::FitGrid() {
     // As many columns as fit whole thumbnails, sharing the width; a little
-    // smaller thumbnails where that makes one more column.
-    // The viewport's width with its scroll bar, whether shown or not yet, and
-    // a pixel to spare: a grid that fills it exactly wraps its last column.
+    // smaller thumbnails where that makes one more column. The width is the
+    // viewport's with its scroll bar, shown or not yet, and a pixel to spare:
+    // a grid that fills it exactly wraps its last column.
     const int Width =
         FList->contentsRect().width() - FList->verticalScrollBar()->sizeHint().width() - 1;
     const int Cell = ThumbnailSize.width() + CellPadding.width();

@@ -1,12 +1,13 @@
-// TPresetsPanel: the "Presets" gallery, a page of the styles' tabs. Each style
-// preset (the built-in ones, then the user's own) is shown as a thumbnail of
-// the user's own text (its first line, shortened) in its font, on the
-// design's background where the preset shows on it, else on a light or a
-// dark one, whichever it shows on better; drawn away from the window's
-// thread and drawn again a moment after the text or the font changes. One click applies a preset to
-// the design the window holds, as one undo step; Save Preset... keeps the current look under a name
-// in the user's presets folder; Import... and Export... share preset files (a preset file dropped
-// on the gallery is imported); Delete removes a user's preset. The panel knows the window only
+// TPresetsPanel: the "Presets" gallery, a page of the styles' tabs. Each
+// style preset (the built-in ones, then the user's own) is shown as a
+// thumbnail of the user's own text (its first line, shortened) in its font,
+// on the design's background where the preset shows on it, else on a light
+// or a dark one; drawn away from the window's thread and drawn again a
+// moment after the text or the font changes. One click applies a preset to
+// the design the window holds, as one undo step; Save Preset... keeps the
+// current look under a name in the user's presets folder; Import... and
+// Export... share preset files (a preset file dropped on the gallery is
+// imported); Delete removes a user's preset. The panel knows the window only
 // through the functions below.
 #pragma once
 
