@@ -95,7 +95,12 @@ void TLayersPanel::Show(const TLayerStack& Layers) {
                                                .arg(Index + 1)
                                                .arg(QString::fromStdU16String(Layer.Picture))
                                          : tr("Layer %1: a text").arg(Index + 1));
-        Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        // Shown after every step of typing: a row is told of a change only
+        // when it has one (setting its text or state to what it is tells none).
+        const Qt::ItemFlags Flags =
+            Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        if (Item->flags() != Flags)
+            Item->setFlags(Flags);
         Item->setCheckState(Layer.Hidden ? Qt::Unchecked : Qt::Checked);
     }
     FList->setCurrentRow(Count - 1 - Layers.Selected());

@@ -49,6 +49,8 @@ void TMainForm::CreateCanvas() {
     Ui::TMainForm& Ui = *FUi;
     FCanvas = new TCanvasArea(this);
     FCanvas->setContentsMargins(0, 11, 0, 0);
+    // The gallery's tab first: the styles' least width counts it.
+    CreatePresets();
     auto* Work = new TWorkArea(CreateLayers(), Ui.StylesArea, this);
     auto* Panels = new QSplitter(Qt::Horizontal, this);
     Panels->setObjectName(QStringLiteral("PanelSplitter"));
@@ -60,7 +62,6 @@ void TMainForm::CreateCanvas() {
     Panels->setStretchFactor(0, 0);
     Panels->setStretchFactor(1, 1);
     Ui.WindowLayout->addWidget(Panels, 1);
-    CreatePresets();
 
     // The label holds the design as the renderer's does; it is never shown,
     // so it never draws: the drawer draws the canvas.
@@ -128,7 +129,9 @@ TPreviewDrawer::TRequest TMainForm::PreviewRequest(const TDesign& Design, int Sc
 }
 
 void TMainForm::RequestPreview(const TDesign& Design, bool Moving) {
-    if (FPresets != nullptr) // its thumbnails show the selected layer's text in its font
+    // The gallery's thumbnails show the selected text layer's text in its
+    // font; with a picture selected, the last text's.
+    if (FPresets != nullptr && !FLayers.SelectedIsPicture())
         FPresets->DesignChanged(TLayerStack::LayerOf(Design, FLayers.Selected()));
     // A composition's canvas has its own size; the size's change draws it.
     const QSize Shown = Canvas().CanvasSize();

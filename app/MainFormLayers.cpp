@@ -221,10 +221,17 @@ void TMainForm::ShowLayers() {
     // A picture has no text, font or styles: the form keeps only the
     // background, which is the canvas's.
     Ui::TMainForm& Ui = *FUi;
-    for (QWidget* Part :
-         std::initializer_list<QWidget*>{Ui.TextGroupBox, Ui.FontGroupBox, Ui.GradualFrame,
-                                         Ui.ShadowFrame, Ui.TextColorShape, FStyles})
+    for (QWidget* Part : std::initializer_list<QWidget*>{
+             Ui.TextGroupBox, Ui.FontGroupBox, Ui.GradualFrame, Ui.ShadowFrame, Ui.TextColorShape})
         Part->setEnabled(!Picture);
+    // The presets' tab stays, to keep and share presets; a click on one says
+    // it is for a text.
+    FStyles->SetStylesEnabled(!Picture);
+    // A picture layer's design holds a text it never draws: the box shows
+    // none, and says why. What it holds is not taken from the box.
+    Ui.TextEdit->setPlaceholderText(Picture ? tr("A picture layer has no text") : QString());
+    if (Picture)
+        Ui.TextEdit->setText(QString());
 }
 
 void TMainForm::SelectLayer(int Index) {

@@ -1,6 +1,8 @@
-// The main window's presets gallery, beside the styles: it applies a preset
-// through the design the controls hold, as every control's change does, and
-// follows the design's text and font for its thumbnails.
+// The main window's presets gallery, the styles' last tab: in sight at once on
+// a small screen, where a gallery under the styles would be scrolled out of
+// it. It applies a preset through the design the controls hold, as every
+// control's change does, and follows the design's text and font for its
+// thumbnails.
 #include "app/DesignDocument.h"
 #include "app/MainForms.h"
 #include "app/PresetsPanel.h"
@@ -10,9 +12,8 @@
 
 void TMainForm::CreatePresets() {
     FPresets = new TPresetsPanel(this);
-    FUi->StylesAreaLayout->addWidget(FPresets, 1);
-    // The styles take the room their pages need; the gallery, the rest.
-    FStyles->setSizePolicy(FStyles->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
+    FStyles->AddPage(FPresets, tr("&6 Presets"),
+                     tr("Style presets: one click gives the selected text a whole look"));
     // A preset is a text layer's look: it is taken from and given to the
     // selected layer, the rest of the composition as it stands.
     FPresets->Current = [this] {

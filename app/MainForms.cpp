@@ -525,34 +525,11 @@ TDesign TMainForm::ShowDesign(const TDesign& Whole, const QString& DesignFile) {
         Ui.SpraySpinEdit->setValue(Design.Spray);
         FStyles->Show(Design);
 
-        // The texture picture: the old one is forgotten; the design's path is
-        // kept whole, so a save elsewhere still finds the picture.
-        FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(nullptr);
-        Ui.Image->clear();
-        QString Picture = QString::fromStdU16String(
-            ResolveTexturePath(Design.Image, DesignFile.toStdU16String()));
-        if (!Picture.isEmpty())
-            Picture = QFileInfo(Picture).absoluteFilePath();
-        Ui.Image->setToolTip(Picture);
-        if (!Picture.isEmpty() && QFileInfo::exists(Picture))
-            ShowTexture(Picture);
+        ShowDesignTexture(Design, DesignFile);
         ShowLayers();
     }
     UpdatePreview();
     return DesignFromControls();
-}
-
-bool TMainForm::ShowTexture(const QString& FileName) {
-    TPicture Loaded;
-    try {
-        Loaded.LoadFromFile(FileName.toStdU16String());
-    } catch (const Exception& Error) {
-        ReportError(QString::fromStdString(Error.Message()));
-        return false;
-    }
-    FUi->Image->setPixmap(QPixmap::fromImage(Loaded.Graphic()->Image()));
-    FPreviewLabel->Effect().FontEffect().Texture().Picture().Assign(&Loaded);
-    return true;
 }
 
 bool TMainForm::SaveDesign(const QString& FileName) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/ExportDialog.h"
+#include "app/FileStamp.h"
 #include "app/LayerDrag.h"
 #include "app/LayerStack.h"
 #include "app/PreviewDrawer.h"
@@ -168,8 +169,11 @@ private:
     void LoadButtonClick();
     void SaveasButtonClick();
     // Loads a texture picture into the thumbnail and the label; a picture that
-    // cannot be read is reported and changes nothing.
+    // cannot be read is reported and changes nothing (MainFormTexture.cpp).
     bool ShowTexture(const QString& FileName);
+    // Shows Design's texture picture, found beside DesignFile when its path
+    // is relative; the one shown stays when its file is unchanged.
+    void ShowDesignTexture(const TDesign& Design, const QString& DesignFile);
 
     // Source is the control whose change this is (the signal's sender when
     // not given); the change becomes one step of the undo history.
@@ -244,6 +248,9 @@ private:
     std::unique_ptr<TDesignDocument> FDocument;
     TRecentFiles FRecent;
     QMenu* FRecentMenu = nullptr;
+    // The texture picture last read, and its file as it was then.
+    std::unique_ptr<TPicture> FTextureRead;
+    TFileStamp FTextureStamp;
     QString FImageFileName;
     int FImageFilter = 1;
     // Last, so that it stops drawing before anything else goes.

@@ -1,6 +1,7 @@
 #include "app/PresetsPanel.h"
 
 #include "app/DialogStart.h"
+#include "app/DisplayColor.h"
 #include "app/PreviewDrawer.h"
 #include "document/DesignRendering.h"
 #include "document/TextLines.h"
@@ -19,7 +20,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +32,16 @@ namespace {
 
 // A thumbnail's room in the gallery, in logical pixels.
 const QSize ThumbnailSize(150, 48);
+// Around a thumbnail in its cell, its name under it.
+const QSize CellPadding(12, 6);
+// No narrower a cell, whatever the width, so that a thumbnail stays readable.
+constexpr int MinimumCellWidth = 120;
+// The neutral backgrounds a thumbnail goes on when the design's own hides it.
+const QColor LightBackground(0xF2, 0xF2, 0xF2);
+const QColor DarkBackground(0x30, 0x30, 0x30);
+// The design's own background is kept while the preset shows on it at least
+// this share (in tenths) of what it shows on the better neutral one.
+constexpr int64_t OwnBackgroundTenths = 6;
 // How long the text and font must rest before the thumbnails follow them.
 constexpr int RestMilliseconds = 300;
 // The thumbnails show at most this many characters of the first line.
@@ -46,20 +59,17 @@ bool IsPresetFile(const QString& File) {
 } // namespace
 
 TPresetsPanel::TPresetsPanel(QWidget* Parent, const QString& BuiltIn, const QString& User)
-    : QGroupBox(tr("Presets"), Parent), FBuiltIn(BuiltIn), FUser(User),
+    : QWidget(Parent), FBuiltIn(BuiltIn), FUser(User),
       FNewest(std::make_shared<std::atomic<uint64_t>>(0)) {
     setObjectName(QStringLiteral("PresetsPanel"));
     FPool.setMaxThreadCount(1);
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("PresetList"));
     FList->setViewMode(QListView::IconMode);
-    FList->setIconSize(ThumbnailSize);
-    FList->setGridSize(ThumbnailSize + QSize(12, fontMetrics().height() + 14));
+    FitGrid();
     FList->setResizeMode(QListView::Adjust);
     FList->setMovement(QListView::Static);
     FList->setUniformItemSizes(true);
-    // At least one row of thumbnails shows, whatever room the styles leave.
-    FList->setMinimumHeight(FList->gridSize().height() + 2 * FList->frameWidth() + 6);
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
     FList->setAcceptDrops(false);
     FList->setToolTip(tr("Click a preset to give the text its look (colour, gradient, shadow, "
@@ -81,13 +91,21 @@ TPresetsPanel::TPresetsPanel(QWidget* Parent, const QString& BuiltIn, const QStr
     FDelete->setObjectName(QStringLiteral("DeletePresetButton"));
     FDelete->setToolTip(tr("Delete the chosen preset of your own"));
 
-    auto* Buttons = new QHBoxLayout;
+    // The buttons beside the thumbnails, so that a low page still shows two
+    // rows of them.
+    auto* Buttons = new QVBoxLayout;
     for (QPushButton* Button : {SaveButton, ImportButton, FExport, FDelete})
         Buttons->addWidget(Button);
     Buttons->addStretch(1);
-    auto* Layout = new QVBoxLayout(this);
+    auto* Layout = new QHBoxLayout(this);
+    // Close to the page's frame above and below: the rows have the height.
+    const int Margin = style()->pixelMetric(QStyle::PM_LayoutTopMargin) / 2;
+    Layout->setContentsMargins(Margin, 2, Margin, 2);
     Layout->addWidget(FList, 1);
     Layout->addLayout(Buttons);
+    FList->installEventFilter(this);
+    // Shown as a tab's page, the gallery takes the keys the tab's mnemonic brings.
+    setFocusProxy(FList);
 
     ReportError = [this](const QString& Message) {
         QMessageBox::critical(this, tr("Tessavane"), Message);
@@ -224,6 +242,35 @@ TDesign TPresetsPanel::ThumbnailBase(const TDesign& Design) {
     return Base;
 }
 
+QColor TPresetsPanel::ThumbnailBackground(const QImage& Picture, const TDesign& Base) {
+    // How much a background of grey Level lets the picture be seen: the sum
+    // over its pixels of how far each stands from the bare background, in
+    // luma (premultiplied, 0 .. 255 * 1000 per pixel).
+    const QImage Pixels = Picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto Luma = [](QColor Colour) {
+        return (299 * Colour.red() + 587 * Colour.green() + 114 * Colour.blue()) / 1000;
+    };
+    const QColor Own = Base.Transparent ? LightBackground : ToDisplayColor(Base.BackgroundColor);
+    const int Levels[] = {Luma(Own), Luma(LightBackground), Luma(DarkBackground)};
+    int64_t Seen[] = {0, 0, 0};
+    for (int Y = 0; Y < Pixels.height(); ++Y) {
+        const auto* Row = reinterpret_cast<const QRgb*>(Pixels.constScanLine(Y));
+        for (int X = 0; X < Pixels.width(); ++X) {
+            const QRgb Pixel = Row[X];
+            const int Alpha = qAlpha(Pixel);
+            if (Alpha == 0)
+                continue;
+            const int Ink = 299 * qRed(Pixel) + 587 * qGreen(Pixel) + 114 * qBlue(Pixel);
+            for (int I = 0; I < 3; ++I)
+                Seen[I] += std::abs(Ink - Alpha * Levels[I] * 1000 / 255);
+        }
+    }
+    const int64_t Best = std::max(Seen[1], Seen[2]);
+    if (!Base.Transparent && Seen[0] * 10 >= Best * OwnBackgroundTenths)
+        return Own;
+    return Seen[1] >= Seen[2] ? LightBackground : DarkBackground;
+}
+
 void TPresetsPanel::DesignChanged(const TDesign& Design) {
     const TDesign Base = ThumbnailBase(Design);
     if (FHasBase && Base == FBase)
@@ -238,8 +285,37 @@ void TPresetsPanel::DesignChanged(const TDesign& Design) {
         FWaiting.start();
 }
 
+void TPresetsPanel::FitGrid() {
+    // As many columns as fit whole thumbnails, sharing the width; a little
+    // smaller thumbnails where that makes one more column. The width is the
+    // viewport's with its scroll bar, shown or not yet, and a pixel to spare:
+    // a grid that fills it exactly wraps its last column.
+    const int Width =
+        FList->contentsRect().width() - FList->verticalScrollBar()->sizeHint().width() - 1;
+    const int Cell = ThumbnailSize.width() + CellPadding.width();
+    const int Columns = std::max(1, (Width + Cell / 3) / Cell);
+    const int Shared = std::max(Width / Columns, MinimumCellWidth);
+    const int IconWidth = std::min(Shared - CellPadding.width(), ThumbnailSize.width());
+    const QSize Icon(IconWidth, IconWidth * ThumbnailSize.height() / ThumbnailSize.width());
+    const QSize Grid(Shared, Icon.height() + fontMetrics().height() + CellPadding.height());
+    if (Grid == FList->gridSize() && Icon == FList->iconSize())
+        return;
+    FList->setIconSize(Icon);
+    FList->setGridSize(Grid);
+    for (int Row = 0; Row < FList->count(); ++Row)
+        FList->item(Row)->setSizeHint(Grid);
+    // Two rows of thumbnails at least: the styles' area is laid out for them.
+    FList->setMinimumHeight(2 * Grid.height() + 2 * FList->frameWidth());
+}
+
+bool TPresetsPanel::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FList && Event->type() == QEvent::Resize)
+        FitGrid();
+    return QWidget::eventFilter(Watched, Event);
+}
+
 void TPresetsPanel::showEvent(QShowEvent* Event) {
-    QGroupBox::showEvent(Event);
+    QWidget::showEvent(Event);
     if (FHasBase && FDrawn != FAsked && !FWaiting.isActive())
         DrawThumbnails();
 }
@@ -270,14 +346,18 @@ void TPresetsPanel::DrawThumbnails() {
                 Settings.FitMargin = 4;
                 Settings.Scale = Scale;
                 Settings.Quality = QualityOf(Designs[I]);
-                Picture = TPreviewDrawer::Draw({Designs[I], nullptr, Settings});
+                // Drawn on no background, then put on one it shows on.
+                TDesign Bare = Designs[I];
+                Bare.Transparent = true;
+                Picture = TPreviewDrawer::Draw({Bare, nullptr, Settings})
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
                 const QSize Room = ThumbnailSize * Scale;
                 if (Picture.width() > Room.width() || Picture.height() > Room.height())
                     Picture = Picture.scaled(Room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                 Picture.setDevicePixelRatio(1);
                 // Every thumbnail of one size, so that the names line up.
                 QImage Cell(Room, QImage::Format_ARGB32_Premultiplied);
-                Cell.fill(Qt::transparent);
+                Cell.fill(ThumbnailBackground(Picture, Designs[I]));
                 QPainter(&Cell).drawImage((Room.width() - Picture.width()) / 2,
                                           (Room.height() - Picture.height()) / 2, Picture);
                 Cell.setDevicePixelRatio(Scale);

@@ -1,21 +1,24 @@
-// TPresetsPanel: the "Presets" gallery beside the styles. Each style preset
-// (the built-in ones, then the user's own) is shown as a thumbnail of the
-// user's own text (its first line, shortened) in its font, drawn away from
-// the window's thread and drawn again a moment after the text or the font
-// changes. One click applies a preset to the design the window holds, as one
-// undo step; Save Preset... keeps the current look under a name in the
-// user's presets folder; Import... and Export... share preset files (a
-// preset file dropped on the gallery is imported); Delete removes a user's
-// preset. The panel knows the window only through the functions below.
+// TPresetsPanel: the "Presets" gallery, a page of the styles' tabs. Each
+// style preset (the built-in ones, then the user's own) is shown as a
+// thumbnail of the user's own text (its first line, shortened) in its font,
+// on the design's background where the preset shows on it, else on a light
+// or a dark one; drawn away from the window's thread and drawn again a
+// moment after the text or the font changes. One click applies a preset to
+// the design the window holds, as one undo step; Save Preset... keeps the
+// current look under a name in the user's presets folder; Import... and
+// Export... share preset files (a preset file dropped on the gallery is
+// imported); Delete removes a user's preset. The panel knows the window only
+// through the functions below.
 #pragma once
 
 #include "document/Design.h"
 #include "document/StylePreset.h"
 
-#include <QGroupBox>
+#include <QColor>
 #include <QImage>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -25,7 +28,7 @@
 class QListWidget;
 class QPushButton;
 
-class TPresetsPanel : public QGroupBox {
+class TPresetsPanel : public QWidget {
     Q_OBJECT
 public:
     // The presets come from BuiltIn and User (made when a preset is first
@@ -73,6 +76,10 @@ public:
     bool ThumbnailsSettled() const { return FDrawn == FAsked && !FWaiting.isActive(); }
     // The thumbnails' text and font as drawn: the first line, shortened.
     static TDesign ThumbnailBase(const TDesign& Design);
+    // What a thumbnail drawn on no background (Picture) is shown on: the
+    // design's own background when the preset's colours stand out from it,
+    // else the light or the dark one, whichever they stand out from more.
+    static QColor ThumbnailBackground(const QImage& Picture, const TDesign& Base);
 
 signals:
     // The newest thumbnails are all shown.
@@ -81,6 +88,8 @@ signals:
 protected:
     // The thumbnails are drawn once the gallery shows.
     void showEvent(QShowEvent* Event) override;
+    // The grid follows the list's width.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
 
@@ -90,6 +99,8 @@ private:
         QString File;
         bool User = false;
     };
+    // Shares the list's width between whole columns of thumbnails.
+    void FitGrid();
     // Reads both folders again and keeps Selected selected.
     void Reload(const QString& Selected = {});
     // Asks for the thumbnails of FBase, for every preset.

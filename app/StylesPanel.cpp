@@ -296,9 +296,24 @@ TStylesPanel::TStylesPanel(QWidget* Parent) : QGroupBox(tr("Styles"), Parent) {
                     tr("Best: the letters' edges fully anti-aliased, and solid text exactly its "
                        "colour, in the window and in every export"));
     }
+    FOwnPages = FTabs->count();
     ReserveTabMarks(*FTabs);
     Show(TDesign{});
     FTabs->tabBar()->installEventFilter(this);
+    connect(FTabs, &QTabWidget::currentChanged, this, &TStylesPanel::FitShownPage);
+    FitShownPage();
+}
+
+void TStylesPanel::FitShownPage() {
+    // An added page asks for its height from any tab, so that the room laid
+    // out for the styles holds it whenever it is opened.
+    for (int Index = 0; Index < FOwnPages; ++Index) {
+        QWidget* Page = FTabs->widget(Index);
+        QSizePolicy Policy = Page->sizePolicy();
+        Policy.setVerticalPolicy(Page == FTabs->currentWidget() ? QSizePolicy::Preferred
+                                                                : QSizePolicy::Ignored);
+        Page->setSizePolicy(Policy);
+    }
 }
 
 bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
@@ -309,10 +324,22 @@ bool TStylesPanel::eventFilter(QObject* Watched, QEvent* Event) {
             QWidget* First = Page->findChild<QCheckBox*>();
             if (First == nullptr) // a page without a switch: its first control
                 First = Page->findChild<QToolButton*>();
+            if (First == nullptr)
+                First = Page->focusProxy();
             if (First != nullptr)
                 First->setFocus(Qt::ShortcutFocusReason);
         });
     return QGroupBox::eventFilter(Watched, Event);
+}
+
+void TStylesPanel::SetStylesEnabled(bool Enabled) {
+    for (int Index = 0; Index < FOwnPages; ++Index)
+        FTabs->widget(Index)->setEnabled(Enabled);
+}
+
+void TStylesPanel::AddPage(QWidget* Page, const QString& Title, const QString& Tip) {
+    const int Index = FTabs->addTab(Page, Title);
+    FTabs->setTabToolTip(Index, Tip);
 }
 
 void TStylesPanel::Show(const TDesign& Design) {

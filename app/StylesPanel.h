@@ -30,9 +30,15 @@ public:
     // The swatches, for the window's colour picker.
     const QList<TColorSwatch*>& Swatches() const { return FSwatches; }
     QTabWidget* Tabs() const { return FTabs; }
+    // Enables or disables the styles' own pages; an added page stays as it is.
+    void SetStylesEnabled(bool Enabled);
+    // A page of another panel after the styles' own (Title with its
+    // mnemonic); its mnemonic takes the focus to the page's focus proxy.
+    void AddPage(QWidget* Page, const QString& Title, const QString& Tip);
 
 protected:
-    // Alt+1 .. Alt+5 show a tab and go on into it, to its switch or first control.
+    // Alt+1 .. Alt+5 show a tab and go on into it, to its switch or first
+    // control; an added page's mnemonic goes on to its focus proxy.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 signals:
@@ -40,7 +46,12 @@ signals:
     void Changed(QObject* Source);
 
 private:
+    // Of the styles' own pages, only the one shown asks for height, so that
+    // a short page fits where a tall one would be scrolled.
+    void FitShownPage();
+
     QTabWidget* FTabs = nullptr;
+    int FOwnPages = 0;
     QList<TColorSwatch*> FSwatches;
     // One entry per control: show a design's value, store the control's.
     std::vector<std::function<void(const TDesign&)>> FShow;

@@ -44,22 +44,28 @@ void TWorkArea::resizeEvent(QResizeEvent* Event) {
 }
 
 void TWorkArea::Arrange(int Width) {
+    // Half the margin on either side of the limit, against turning back and
+    // forth while the width changes; none for the first width.
+    const int Margin = !FArranged                      ? 0
+                       : orientation() == Qt::Vertical ? Hysteresis / 2
+                                                       : -Hysteresis / 2;
     const Qt::Orientation Wanted =
-        orientation() == Qt::Vertical
-            ? (Width >= SideBySideWidth() + Hysteresis ? Qt::Horizontal : Qt::Vertical)
-            : (Width < SideBySideWidth() ? Qt::Vertical : Qt::Horizontal);
+        Width >= SideBySideWidth() + Margin ? Qt::Horizontal : Qt::Vertical;
     if (Wanted == orientation() && FArranged)
         return;
     FArranged = true;
     setOrientation(Wanted);
     // The styles at their least width beside the canvas; under it, whole
-    // where the canvas keeps the height it asks for, else scrolled. The
+    // where the canvas keeps the height it asks for, else scrolled, but no
+    // lower than a third of the height nor than they need at least. The
     // canvas takes the rest.
-    const int Styles = static_cast<QScrollArea*>(widget(1))->widget()->sizeHint().height();
+    const QWidget& Area = *static_cast<QScrollArea*>(widget(1))->widget();
+    const int Styles = Area.sizeHint().height();
     const int Whole = Wanted == Qt::Horizontal ? Width : height();
+    const int Least = std::max(Whole / 3, Area.minimumSizeHint().height());
     const int Side = Wanted == Qt::Horizontal
                          ? widget(1)->minimumWidth()
                          : std::clamp(Whole - widget(0)->sizeHint().height() - handleWidth(),
-                                      std::min(Styles, Whole / 3), Styles);
+                                      std::min(Styles, Least), Styles);
     setSizes({std::max(Whole - Side - handleWidth(), 1), Side});
 }

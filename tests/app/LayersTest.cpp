@@ -7,11 +7,15 @@
 #include "app/DesignDocument.h"
 #include "app/LayerFields.h"
 #include "app/LayerPointer.h"
+#include "app/PresetsPanel.h"
 #include "app/LayersPanel.h"
 #include "cli/DesignRenderer.h"
 #include "platform/files/IniFile.h"
+#include "platform/pictures/Picture.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -89,9 +93,15 @@ TEST_F(WindowLayers, TheListShowsTheLayersTopFirstAndTheFormEditsTheSelectedOne)
     EXPECT_EQ(static_cast<QSpinBox*>(Form.PlacementPanel().Control("X"))->value(), 20);
 
     // The form changes the selected layer alone; the background stays layer 1's.
+    // The list hears of the one name that changed, and of nothing else.
+    QSignalSpy Rows(List.model(), &QAbstractItemModel::dataChanged);
     Ui.TextEdit->setText("Difference Engine");
+    Settle();
+    ASSERT_EQ(Rows.size(), 1);
+    EXPECT_EQ(Rows[0][0].toModelIndex().row(), 1);
     Ui.SizeSpinEdit->setValue(20);
     Settle();
+    EXPECT_EQ(Rows.size(), 1);
     ASSERT_EQ(Current().Layers.size(), 2u);
     EXPECT_EQ(Current().Layers[0].Text, u"Difference Engine");
     EXPECT_EQ(Current().Layers[0].Size, 20);
@@ -105,14 +115,30 @@ TEST_F(WindowLayers, TheListShowsTheLayersTopFirstAndTheFormEditsTheSelectedOne)
     EXPECT_EQ(Current().Layers[0].BoxWidth, 120);
     EXPECT_EQ(Current().BoxWidth, 0);
 
-    // A picture layer shows its picture's panel, and the form's text is not its.
+    // A picture layer shows its picture's panel, and no text: the text box is
+    // empty and says why; the design keeps what it held.
+    const TDesign Before = Current();
     Form.SelectLayer(2);
+    Settle();
     EXPECT_TRUE(Form.PicturePanel().isVisibleTo(&Form));
     EXPECT_FALSE(Ui.TextGroupBox->isEnabled());
+    EXPECT_TRUE(Ui.TextEdit->text().isEmpty());
+    EXPECT_FALSE(Ui.TextEdit->placeholderText().isEmpty());
+    EXPECT_EQ(Form.DesignFromControls(), Before);
+    // The styles are a text's; the presets' tab stays open, and a preset
+    // chosen changes nothing.
+    EXPECT_FALSE(Form.findChild<QCheckBox*>("StrokeCheckBox")->isEnabled());
+    ASSERT_TRUE(Form.Presets().isEnabled());
+    Form.Presets().ApplyPreset(Form.Presets().IndexOf("Neon"));
+    EXPECT_EQ(Current(), Before);
+    Form.SelectLayer(1);
+    EXPECT_EQ(Ui.TextEdit->text(), "Difference Engine");
     Form.SelectLayer(0);
     EXPECT_FALSE(Form.PicturePanel().isVisibleTo(&Form));
     EXPECT_TRUE(Ui.TextGroupBox->isEnabled());
     EXPECT_EQ(Ui.TextEdit->text(), "Ada Lovelace");
+    EXPECT_TRUE(Ui.TextEdit->placeholderText().isEmpty());
+    EXPECT_EQ(Current(), Before);
 
     // Undo gives back the layer's text, with the selection where it is.
     Undo();
@@ -120,6 +146,51 @@ TEST_F(WindowLayers, TheListShowsTheLayersTopFirstAndTheFormEditsTheSelectedOne)
     Undo();
     EXPECT_EQ(Current().Layers[0].Text, u"Analytical Engines");
     EXPECT_EQ(Current().Layers[0].BoxWidth, 0);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// Choosing a layer reads no file: the texture picture read stays while its
+// file is unchanged; a file changed since is read again.
+TEST_F(WindowLayers, ChoosingALayerReadsTheTextureAgainOnlyWhenItsFileChanged) {
+    Show();
+    OpenCard();
+    const QString File = Path("designs/texture.bmp");
+    const auto Write = [&File](Qt::GlobalColor Colour, int Seconds) {
+        QImage Picture(8, 8, QImage::Format_RGB32);
+        Picture.fill(Colour);
+        ASSERT_TRUE(Picture.save(File, "BMP"));
+        QFile Written(File);
+        ASSERT_TRUE(Written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(Written.setFileTime(QDateTime(QDate(2024, 5, 1), QTime(12, 0, Seconds)),
+                                        QFileDevice::FileModificationTime));
+    };
+    const auto Shown = [this] {
+        const TGraphic* Graphic = Effect().Texture().Picture().Graphic();
+        return Graphic != nullptr ? Graphic->Image().pixel(0, 0) : 0u;
+    };
+    Write(Qt::red, 0);
+    Ui.TextureCheckBox->setChecked(true);
+    ASSERT_TRUE(Form.LoadTexturePicture(File));
+    Settle();
+    // Another picture of the same size and time in the file's place is not
+    // seen: the file is not read when a layer is chosen.
+    Write(Qt::blue, 0);
+    for (int Layer : {1, 2, 0})
+        Form.SelectLayer(Layer);
+    Settle();
+    EXPECT_EQ(Shown(), qRgb(255, 0, 0));
+    EXPECT_TRUE(Ui.TextureCheckBox->isChecked());
+    // Changed since it was read: read again.
+    Write(Qt::blue, 5);
+    Form.SelectLayer(1);
+    Form.SelectLayer(0);
+    Settle();
+    EXPECT_EQ(Shown(), qRgb(0, 0, 255));
+    // Gone: forgotten, as a design naming a missing picture shows none.
+    ASSERT_TRUE(QFile::remove(File));
+    Form.SelectLayer(1);
+    Form.SelectLayer(0);
+    EXPECT_EQ(Effect().Texture().Picture().Graphic(), nullptr);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 

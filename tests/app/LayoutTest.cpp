@@ -1,5 +1,6 @@
 // The window's layout: it opens within the screen, frame and all; a style's
-// check mark moves no tab; the colour dialog leaves the preview in sight; the
+// check mark moves no tab; on a wide screen the styles stand beside the
+// canvas, every tab whole; the colour dialog leaves the preview in sight; the
 // status bar's text is whole.
 #include "WindowFixtures.h"
 
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -70,6 +72,20 @@ TEST_F(MainWindow, AStylesCheckMarkMovesNoTab) {
     EXPECT_EQ(Tabs->tabText(0), Title);
     EXPECT_FALSE(Tabs->tabToolTip(0).isEmpty()); // the mark is said, not only drawn
     EXPECT_TRUE(Tabs->tabToolTip(1).isEmpty());
+}
+
+TEST_F(MainWindow, OnA1920By1080ScreenTheStylesStandBesideTheCanvasTheirTabsWhole) {
+    Form.resize(1920, 1050);
+    Show();
+    auto* Work = Form.findChild<QSplitter*>("WorkArea");
+    auto* Tabs = Form.findChild<QTabWidget*>("StylesTabs");
+    ASSERT_NE(Work, nullptr);
+    ASSERT_NE(Tabs, nullptr);
+    EXPECT_EQ(Work->orientation(), Qt::Horizontal);
+    QTabBar& Bar = *Tabs->tabBar();
+    EXPECT_EQ(Bar.count(), 6);
+    EXPECT_TRUE(Form.rect().contains(QRect(Bar.mapTo(&Form, QPoint(0, 0)), Bar.size())));
+    EXPECT_EQ(Bar.visibleRegion().boundingRect(), Bar.rect());
 }
 
 TEST_F(MainWindow, TheStatusBarHoldsItsTextWhole) {

@@ -1,10 +1,11 @@
-// The presets gallery in the window: a click applies a preset as one undo
-// step, a saved look appears in the gallery, presets are imported and
-// exported as files, and a bad file changes nothing. The user's presets
-// folder is a temporary one (XDG_DATA_HOME) for each test.
+// The presets gallery in the window: a tab of its own beside the styles, whole
+// in sight on a small screen; a click applies a preset as one undo step, a saved look appears in
+// the gallery, presets are imported and exported as files, and a bad file changes nothing. The
+// user's presets folder is a temporary one (XDG_DATA_HOME) for each test.
 #include "WindowFixtures.h"
 
 #include "app/DesignDocument.h"
+#include "app/DisplayColor.h"
 #include "app/PresetsPanel.h"
 #include "document/StylePreset.h"
 
@@ -13,7 +14,12 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -32,6 +38,13 @@ protected:
         Presets().Confirm = [this](const QString&) { return Confirming; };
     }
     TPresetsPanel& Presets() { return Form.Presets(); }
+    QTabWidget& Tabs() { return *Form.findChild<QTabWidget*>(QStringLiteral("StylesTabs")); }
+    // Shows the window with the gallery's tab open, as a user sees it.
+    void Show() {
+        MainWindow::Show();
+        Tabs().setCurrentWidget(&Presets());
+        Settle();
+    }
     QPushButton* Button(const char* Name) {
         return Presets().findChild<QPushButton*>(QLatin1String(Name));
     }
@@ -55,6 +68,54 @@ protected:
 };
 
 } // namespace
+
+TEST_F(WindowPresets, Alt6OpensTheGalleryWholeInSightOnA1280By720Screen) {
+    // The room a maximised window has on a 1280 x 720 screen.
+    Form.resize(1280, 696);
+    MainWindow::Show();
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    const auto InSight = [this](QWidget* Part) {
+        const QRect Where(Part->mapTo(&Form, QPoint(0, 0)), Part->size());
+        return Form.rect().contains(Where) && Part->visibleRegion().boundingRect() == Part->rect();
+    };
+    EXPECT_TRUE(InSight(Tabs().tabBar()));
+    EXPECT_FALSE(Presets().isVisible());
+
+    QTest::keyClick(&Form, Qt::Key_6, Qt::AltModifier);
+    QApplication::processEvents(); // the focus follows the tab
+    EXPECT_EQ(Tabs().currentWidget(), &Presets());
+    EXPECT_TRUE(Presets().List()->hasFocus());
+    // No scrolling to find it: the styles' column stands still, every button
+    // shows, and so do two rows of thumbnails, whole, at a useful size.
+    auto* Scroller = Form.findChild<QScrollArea*>(QStringLiteral("StylesScroller"));
+    ASSERT_NE(Scroller, nullptr);
+    EXPECT_EQ(Scroller->verticalScrollBar()->maximum(), 0);
+    for (const char* Name :
+         {"SavePresetButton", "ImportPresetButton", "ExportPresetButton", "DeletePresetButton"})
+        EXPECT_TRUE(InSight(Button(Name))) << Name;
+    QListWidget& List = *Presets().List();
+    ASSERT_TRUE(InSight(&List));
+    int Whole = 0;
+    for (int Row = 0; Row < List.count(); ++Row)
+        Whole += List.viewport()->rect().contains(List.visualItemRect(List.item(Row)));
+    EXPECT_GE(Whole, 6);
+    EXPECT_GE(List.iconSize().width(), 120);
+
+    // Enter on a preset applies it; the other tabs' pages come back as they were.
+    WaitForThumbnails();
+    List.setCurrentRow(Presets().IndexOf(QStringLiteral("Neon")));
+    QTest::keyClick(&List, Qt::Key_Return);
+    Settle();
+    EXPECT_TRUE(Form.DesignFromControls().Glow);
+    EXPECT_EQ(Form.Document().UndoStack().undoText(), QStringLiteral("Apply Preset Neon"));
+    QTest::keyClick(&Form, Qt::Key_4, Qt::AltModifier);
+    // The page's height goes up through the layouts one posted event at a time.
+    for (int Round = 0; Round < 20 && Scroller->verticalScrollBar()->maximum() == 0; ++Round)
+        QApplication::processEvents();
+    EXPECT_EQ(Tabs().currentIndex(), 3);
+    EXPECT_GT(Scroller->verticalScrollBar()->maximum(), 0); // the bevel's page is tall
+}
 
 TEST_F(WindowPresets, AClickAppliesThePresetAsOneNamedUndoStep) {
     Show();
@@ -100,6 +161,66 @@ TEST_F(WindowPresets, ThumbnailsShowTheUsersTextAndFollowIt) {
     TDesign Long;
     Long.Text = u"A rather long first line\nand more";
     EXPECT_EQ(TPresetsPanel::ThumbnailBase(Long).Text, u"A rather l\u2026");
+
+    // On a dark background a dark outline goes on a light one, where it shows;
+    // a light text stays on the design's own.
+    WriteBytes(Path("dark.tvn"), "[text]\nText=Night\n[color]\nBackgroundColor=#1F2A44\n");
+    ASSERT_TRUE(Form.LoadDesign(Path("dark.tvn")));
+    Settle();
+    WaitForThumbnails();
+    const auto Corner = [this](const char* Name) {
+        const QImage Thumbnail = Presets().ThumbnailAt(Presets().IndexOf(QLatin1String(Name)));
+        return QColor(Thumbnail.pixel(0, 0));
+    };
+    EXPECT_GT(Corner("Outline Only").lightness(), 128);
+    EXPECT_EQ(Corner("Neon"), QColor(0x1F, 0x2A, 0x44));
+}
+
+TEST(PresetThumbnail, GoesOnTheDesignsBackgroundWhereItShowsElseOnTheBetterNeutralOne) {
+    const QColor Navy(0x1F, 0x2A, 0x44), White(Qt::white);
+    // A 24 x 12 thumbnail drawn on no background: a bar of Ink, or only a
+    // ring of it (an outline), the rest bare.
+    const auto Drawn = [](QColor Ink, bool Ring) {
+        QImage Picture(24, 12, QImage::Format_ARGB32_Premultiplied);
+        Picture.fill(Qt::transparent);
+        QPainter Painter(&Picture);
+        if (Ring) {
+            Painter.setPen(QPen(Ink, 1));
+            Painter.drawRect(4, 2, 15, 7);
+        } else {
+            Painter.fillRect(4, 2, 16, 8, Ink);
+        }
+        return Picture;
+    };
+    const struct {
+        const char* Name;
+        QImage Picture;
+        QColor Background;
+        bool Transparent;
+        const char* Expected; // "own", "light" or "dark"
+    } Cases[] = {
+        {"light text on its dark background", Drawn(QColor(0xFF, 0xF0, 0xF8), false), Navy, false,
+         "own"},
+        {"a dark outline on a dark background", Drawn(Navy, true), Navy, false, "light"},
+        {"a dark text on white", Drawn(Navy, false), White, false, "own"},
+        {"a white text on white", Drawn(White, false), White, false, "dark"},
+        {"a white text, no background", Drawn(White, false), White, true, "dark"},
+        {"a dark text, no background", Drawn(Navy, false), Navy, true, "light"},
+    };
+    for (const auto& Case : Cases) {
+        TDesign Base;
+        Base.BackgroundColor = FromDisplayColor(Case.Background);
+        Base.Transparent = Case.Transparent;
+        const QColor Got = TPresetsPanel::ThumbnailBackground(Case.Picture, Base);
+        const std::string Expected = Case.Expected;
+        if (Expected == "own") {
+            EXPECT_EQ(Got, Case.Background) << Case.Name;
+        } else {
+            EXPECT_NE(Got, Case.Background) << Case.Name;
+            EXPECT_EQ(Got.lightness() > 128, Expected == "light")
+                << Case.Name << ": " << Got.name().toStdString();
+        }
+    }
 }
 
 TEST_F(WindowPresets, ASavedLookAppearsInTheGalleryAndReadsBackTheSame) {
