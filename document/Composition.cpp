@@ -67,11 +67,11 @@ public:
         const int32_t Channels = WantAlpha ? 4 : 3;
         for (int32_t Y = 0; Y < Height(); ++Y) {
             uint8_t* Into = WantAlpha ? Result.Rgba.Row(Y) : Result.Opaque.ScanLine(Y);
-            // The span of this row that some layer reaches.
+            // The span of this row that some layer draws on: outside it
+            // the stack holds the base alone.
             int32_t Left = FArea.Right, Right = FArea.Left;
-            for (const TRect& Cut : FCuts)
-                if (Cut.Top <= Y + FArea.Top && Y + FArea.Top < Cut.Bottom && Cut.Left < Cut.Right)
-                    Left = std::min(Left, Cut.Left), Right = std::max(Right, Cut.Right);
+            for (size_t Index = 0; Index < FLayers.size(); ++Index)
+                Widen(FLayers[Index], FCuts[Index], Y + FArea.Top, Left, Right);
             if (Left >= Right) {
                 BaseBytes(Y, 0, FWidth, WantAlpha, Into);
                 continue;
@@ -101,6 +101,23 @@ private:
         return Result;
     }
     int32_t Height() const { return FArea.Bottom - FArea.Top; }
+
+    // Widens Left to Right (canvas columns) to the pixels of Layer in canvas
+    // row Y, within Cut, that are not clear.
+    static void Widen(const TPlacedLayer& Layer, const TRect& Cut, int32_t Y, int32_t& Left,
+                      int32_t& Right) {
+        if (Y < Cut.Top || Y >= Cut.Bottom || Cut.Left >= Cut.Right)
+            return;
+        const uint8_t* Alpha = Layer.Pixels.Row(Y - Layer.At.Y) + 3;
+        int32_t First = Cut.Left - Layer.At.X, End = Cut.Right - Layer.At.X;
+        while (First < End && Alpha[size_t(First) * 4] == 0)
+            ++First;
+        while (End > First && Alpha[size_t(End - 1) * 4] == 0)
+            --End;
+        First += Layer.At.X, End += Layer.At.X;
+        if (First < End)
+            Left = std::min(Left, First), Right = std::max(Right, End);
+    }
 
     // The base's own pixels from column From to To of row Y, as the stack
     // would round them: each is its byte again.
