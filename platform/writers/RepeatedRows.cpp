@@ -14,9 +14,11 @@
 
 namespace {
 
-// Enough for the margins of a data run's pictures, and bounded for a run of
-// pictures of ever other sizes.
+// Enough for the margins of a data run's pictures (a badge's are a few
+// hundred bytes each), and bounded for a run of pictures of ever other sizes
+// or of huge ones.
 constexpr size_t KeptRuns = 64;
+constexpr size_t KeptBytes = size_t(64) << 10;
 
 // One thread's zlib stream: raw deflate, the run-length strategy, reset for
 // each run rather than made again.
@@ -77,7 +79,10 @@ TDeflatedRows DeflateRepeatedRows(size_t RowBytes, uint32_t Rows, bool Last) {
     const auto Key = std::make_tuple(RowBytes, Rows, Last);
     if (const auto Found = Kept.find(Key); Found != Kept.end())
         return Found->second;
+    TDeflatedRows Run = Stream.Deflate(RowBytes, Rows, Last);
+    if (Run.Deflated.size() > KeptBytes)
+        return Run;
     if (Kept.size() >= KeptRuns)
         Kept.clear();
-    return Kept.emplace(Key, Stream.Deflate(RowBytes, Rows, Last)).first->second;
+    return Kept.emplace(Key, std::move(Run)).first->second;
 }
