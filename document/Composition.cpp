@@ -67,11 +67,13 @@ public:
         const int32_t Channels = WantAlpha ? 4 : 3;
         for (int32_t Y = 0; Y < Height(); ++Y) {
             uint8_t* Into = WantAlpha ? Result.Rgba.Row(Y) : Result.Opaque.ScanLine(Y);
-            // The span of this row that some layer reaches.
+            // The span of this row that some layer draws on: outside it
+            // the stack holds the base alone.
             int32_t Left = FArea.Right, Right = FArea.Left;
-            for (const TRect& Cut : FCuts)
-                if (Cut.Top <= Y + FArea.Top && Y + FArea.Top < Cut.Bottom && Cut.Left < Cut.Right)
-                    Left = std::min(Left, Cut.Left), Right = std::max(Right, Cut.Right);
+            size_t Drawing = 0, Last = 0;
+            for (size_t Index = 0; Index < FLayers.size(); ++Index)
+                if (Widen(FLayers[Index], FCuts[Index], Y + FArea.Top, Left, Right))
+                    ++Drawing, Last = Index;
             if (Left >= Right) {
                 BaseBytes(Y, 0, FWidth, WantAlpha, Into);
                 continue;
@@ -79,9 +81,13 @@ public:
             const int32_t From = Left - FArea.Left, To = Right - FArea.Left;
             BaseBytes(Y, 0, From, WantAlpha, Into);
             BaseBytes(Y, To, FWidth, WantAlpha, Into + size_t(To) * Channels);
+            if (Drawing == 1 && FBase == bsColour && !WantAlpha) {
+                OneOverColour(FLayers[Last], Y + FArea.Top, Left, Right, Into + size_t(From) * 3);
+                continue;
+            }
             StartRow(Y, From, To);
             for (size_t Index = 0; Index < FLayers.size(); ++Index)
-                Over(FLayers[Index], FCuts[Index], Y + FArea.Top, Left);
+                Over(FLayers[Index], FCuts[Index], Y + FArea.Top, Left, Right);
             if (WantAlpha)
                 RowToRgba(To - From, Into + size_t(From) * 4);
             else
@@ -101,6 +107,34 @@ private:
         return Result;
     }
     int32_t Height() const { return FArea.Bottom - FArea.Top; }
+
+    // Widens Left to Right (canvas columns) to the pixels of Layer in canvas
+    // row Y, within Cut, that are not clear; whether there are any.
+    static bool Widen(const TPlacedLayer& Layer, const TRect& Cut, int32_t Y, int32_t& Left,
+                      int32_t& Right) {
+        if (Y < Cut.Top || Y >= Cut.Bottom || Cut.Left >= Cut.Right)
+            return false;
+        const uint8_t* Alpha = Layer.Pixels.Row(Y - Layer.At.Y) + 3;
+        int32_t First = Cut.Left - Layer.At.X, End = Cut.Right - Layer.At.X;
+        while (First < End && Alpha[size_t(First) * 4] == 0)
+            ++First;
+        while (End > First && Alpha[size_t(End - 1) * 4] == 0)
+            --End;
+        First += Layer.At.X, End += Layer.At.X;
+        if (First >= End)
+            return false;
+        Left = std::min(Left, First), Right = std::max(Right, End);
+        return true;
+    }
+
+    // A straight-alpha channel over the stack's (255 times its byte), and a
+    // stacked channel of an opaque stack as its byte again.
+    static uint16_t Blended(uint32_t Channel, uint32_t Alpha, uint32_t Under) {
+        return uint16_t(Channel * Alpha + (Under * (255 - Alpha) + 127) / 255);
+    }
+    static uint8_t OpaqueByte(uint32_t Stacked) {
+        return uint8_t(std::min<uint32_t>(255, (Stacked + 127) / 255));
+    }
 
     // The base's own pixels from column From to To of row Y, as the stack
     // would round them: each is its byte again.
@@ -159,13 +193,16 @@ private:
         }
     }
 
-    // Straight-alpha pixels of Layer over the row's stack, in canvas row Y.
-    void Over(const TPlacedLayer& Layer, const TRect& Cut, int32_t Y, int32_t RowLeft) {
-        if (Y < Cut.Top || Y >= Cut.Bottom || Cut.Left >= Cut.Right)
+    // Straight-alpha pixels of Layer over the row's stack, which holds canvas
+    // columns RowLeft to RowRight, in canvas row Y.
+    void Over(const TPlacedLayer& Layer, const TRect& Cut, int32_t Y, int32_t RowLeft,
+              int32_t RowRight) {
+        const int32_t Left = std::max(Cut.Left, RowLeft), Right = std::min(Cut.Right, RowRight);
+        if (Y < Cut.Top || Y >= Cut.Bottom || Left >= Right)
             return;
-        const uint8_t* From = Layer.Pixels.Row(Y - Layer.At.Y) + size_t(Cut.Left - Layer.At.X) * 4;
-        uint16_t* Into = FRow.data() + size_t(Cut.Left - RowLeft) * 4;
-        for (int32_t X = Cut.Left; X < Cut.Right; ++X, From += 4, Into += 4) {
+        const uint8_t* From = Layer.Pixels.Row(Y - Layer.At.Y) + size_t(Left - Layer.At.X) * 4;
+        uint16_t* Into = FRow.data() + size_t(Left - RowLeft) * 4;
+        for (int32_t X = Left; X < Right; ++X, From += 4, Into += 4) {
             const uint32_t Alpha = From[3];
             if (Alpha == 0)
                 continue;
@@ -175,10 +212,32 @@ private:
                 Into[3] = Opaque;
                 continue;
             }
-            const uint32_t Left = 255 - Alpha;
             for (int C = 0; C < 3; ++C)
-                Into[C] = uint16_t(From[C] * Alpha + (Into[C] * Left + 127) / 255);
-            Into[3] = uint16_t(Alpha * 255 + (Into[3] * Left + 127) / 255);
+                Into[C] = Blended(From[C], Alpha, Into[C]);
+            Into[3] = Blended(255, Alpha, Into[3]);
+        }
+    }
+
+    // Canvas columns Left to Right of row Y where Layer alone draws, over the
+    // opaque colour, straight into the picture's bytes: the sums of StartRow,
+    // Over and RowToOpaque, a pixel at a time.
+    void OneOverColour(const TPlacedLayer& Layer, int32_t Y, int32_t Left, int32_t Right,
+                       uint8_t* Into) const {
+        const uint32_t Under[3] = {FColour[0] * 255u, FColour[1] * 255u, FColour[2] * 255u};
+        const uint8_t Base[3] = {OpaqueByte(Under[2]), OpaqueByte(Under[1]), OpaqueByte(Under[0])};
+        const uint8_t* From = Layer.Pixels.Row(Y - Layer.At.Y) + size_t(Left - Layer.At.X) * 4;
+        for (int32_t X = Left; X < Right; ++X, From += 4, Into += 3) {
+            const uint32_t Alpha = From[3];
+            if (Alpha == 0) {
+                Into[0] = Base[0], Into[1] = Base[1], Into[2] = Base[2];
+            } else if (Alpha == 255) {
+                Into[0] = OpaqueByte(From[2] * 255u), Into[1] = OpaqueByte(From[1] * 255u),
+                Into[2] = OpaqueByte(From[0] * 255u);
+            } else {
+                Into[0] = OpaqueByte(Blended(From[2], Alpha, Under[2]));
+                Into[1] = OpaqueByte(Blended(From[1], Alpha, Under[1]));
+                Into[2] = OpaqueByte(Blended(From[0], Alpha, Under[0]));
+            }
         }
     }
 
@@ -200,9 +259,9 @@ private:
     void RowToOpaque(int32_t Count, uint8_t* Into) const {
         const uint16_t* From = FRow.data();
         for (int32_t X = 0; X < Count; ++X, From += 4, Into += 3) {
-            Into[0] = uint8_t(std::min<uint32_t>(255, (From[2] + 127) / 255));
-            Into[1] = uint8_t(std::min<uint32_t>(255, (From[1] + 127) / 255));
-            Into[2] = uint8_t(std::min<uint32_t>(255, (From[0] + 127) / 255));
+            Into[0] = OpaqueByte(From[2]);
+            Into[1] = OpaqueByte(From[1]);
+            Into[2] = OpaqueByte(From[0]);
         }
     }
 

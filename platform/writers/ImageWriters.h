@@ -10,11 +10,13 @@
 
 class TBitmap;
 
-// 8-bit RGB, not interlaced, deflate level 7 (libdeflate), the Sub filter,
-// IDAT chunks of at most 65535 bytes; with Transparent a tRNS chunk naming
-// that colour. Image data of more than a megabyte is deflated in pieces of
-// whole rows joined into one stream, on up to Threads threads; the bytes do
-// not depend on Threads.
+// 8-bit RGB, not interlaced, deflate level 7 (libdeflate), the Sub filter
+// (Up, to zeros, for a row with the pixels of the row above), IDAT chunks of
+// at most 65535 bytes; with Transparent a tRNS chunk naming that colour.
+// Image data is deflated in pieces of whole rows joined into one stream: each
+// long run of rows repeating the row above by zlib's run-length strategy, the
+// rest in pieces of at most about a megabyte on up to Threads threads; the
+// bytes do not depend on Threads.
 std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent = {},
                       int Threads = 1);
 

@@ -7,6 +7,7 @@
 #include "platform/pictures/FormatLimits.h"
 #include "platform/writers/DeflateJoin.h"
 #include "platform/writers/ImageWriters.h"
+#include "platform/writers/RepeatedRows.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -27,6 +28,10 @@ constexpr size_t MaxChunkData = 65535;
 // Image data beyond this many bytes is deflated in pieces of at most about
 // this size.
 constexpr size_t PieceBytes = size_t(1) << 20;
+// Rows repeating the row above are deflated apart from the rest from this
+// many bytes on: a shorter run saves less than the codes the rows after it
+// start again cost.
+constexpr size_t MinRunBytes = size_t(1) << 14;
 
 void PutBig32(std::string& Bytes, uint32_t Value) {
     for (int Shift = 24; Shift >= 0; Shift -= 8)
@@ -102,68 +107,124 @@ private:
     std::unique_ptr<uint8_t[]> FRaw, FOut;
 };
 
-// The image data of Height rows as one zlib stream. Rows of more than a
-// piece's bytes are deflated in pieces of whole rows, on up to Threads
-// threads, and joined; how they are cut depends on the size alone, so the
-// bytes are the same whatever the number of threads. Only a piece's rows at
-// a time are held filtered, one piece a thread.
-template <class TFilter>
-std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Threads) {
+// A stretch of rows deflated as one piece: rows that repeat the row above,
+// taken from the kept runs, or any rows, filtered and given to libdeflate.
+struct TPiece {
+    uint32_t First = 0, End = 0;
+    bool Repeats = false;
+    std::string Deflated;
+    uLong Adler = 1;
+};
+
+// Where the rows are cut: every run of at least MinRunBytes of rows repeating
+// the row above is a piece of its own, and the rows
+// between runs are cut into pieces of at most about PieceBytes, shared out
+// evenly. The cuts depend on the pixels and the size alone.
+std::vector<TPiece> CutRows(uint32_t Height, size_t RowBytes, const std::vector<bool>& Repeats) {
+    const uint32_t MinRun = uint32_t(std::max<size_t>(2, (MinRunBytes + RowBytes - 1) / RowBytes));
+    std::vector<TPiece> Pieces;
+    const auto AddRows = [&](uint32_t First, uint32_t End) {
+        if (First == End)
+            return;
+        const size_t Wanted = ((End - First) * RowBytes + PieceBytes - 1) / PieceBytes;
+        const uint32_t PerPiece = uint32_t((End - First + Wanted - 1) / Wanted);
+        for (uint32_t At = First; At < End; At += PerPiece)
+            Pieces.push_back(TPiece{At, std::min(End, At + PerPiece), false, {}, 1});
+    };
+    uint32_t Open = 0; // the first row not yet in a piece
+    for (uint32_t Y = 1; Y < Height;) {
+        if (!Repeats[Y]) {
+            ++Y;
+            continue;
+        }
+        uint32_t End = Y;
+        while (End < Height && Repeats[End])
+            ++End;
+        if (End - Y >= MinRun) {
+            AddRows(Open, Y);
+            Pieces.push_back(TPiece{Y, End, true, {}, 1});
+            Open = End;
+        }
+        Y = End;
+    }
+    AddRows(Open, Height);
+    return Pieces;
+}
+
+// The image data of Height rows as one zlib stream. A row that repeats the
+// row above (Repeats(Y)) is Up-filtered, to zeros; the others are Sub-filtered
+// by Filter. Rows are deflated in pieces (CutRows) on up to Threads threads
+// and joined, so the bytes are the same whatever the number of threads; only
+// a piece's rows at a time are held filtered, one piece a thread. Image data
+// in one piece is deflated whole, as libdeflate gives it.
+template <class TFilter, class TRepeats>
+std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, TRepeats RepeatsAbove,
+                        int Threads) {
+    std::vector<bool> Repeats(Height, false);
+    for (uint32_t Y = 1; Y < Height; ++Y)
+        Repeats[Y] = RepeatsAbove(int32_t(Y));
     const auto FillRows = [&](uint8_t* Raw, uint32_t First, uint32_t End) {
         for (uint32_t Y = First; Y < End; ++Y) {
             uint8_t* Row = Raw + size_t(Y - First) * RowBytes;
-            Row[0] = 1; // Sub
-            Filter(int32_t(Y), Row + 1);
+            if (Repeats[Y]) {
+                Row[0] = 2; // Up
+                std::fill_n(Row + 1, RowBytes - 1, uint8_t(0));
+            } else {
+                Row[0] = 1; // Sub
+                Filter(int32_t(Y), Row + 1);
+            }
         }
     };
-    // As many pieces as the size asks for, of rows shared out evenly, so that
-    // no thread is left with a short last piece while another deflates a whole one.
-    const size_t Wanted = (RowBytes * Height + PieceBytes - 1) / PieceBytes;
-    const uint32_t RowsPerPiece = uint32_t((Height + Wanted - 1) / Wanted);
-    const size_t Pieces = (size_t(Height) + RowsPerPiece - 1) / RowsPerPiece;
-    if (Pieces <= 1) {
+    std::vector<TPiece> Pieces = CutRows(Height, RowBytes, Repeats);
+    if (Pieces.size() == 1) {
         const TPieceDeflater& Deflater = TPieceDeflater::ForThisThread(RowBytes * Height, true);
         FillRows(Deflater.Raw(), 0, Height);
         return Deflater.Deflate(RowBytes * Height);
     }
 
-    struct TPiece {
-        std::string Deflated;
-        uLong Adler = 0;
-        size_t Size = 0; // of its rows, filtered
-    };
-    std::vector<TPiece> Done(Pieces);
+    size_t Largest = 0;
+    for (const TPiece& Piece : Pieces)
+        if (!Piece.Repeats)
+            Largest = std::max(Largest, (Piece.End - Piece.First) * RowBytes);
     std::atomic<size_t> Next{0};
     std::mutex Lock;
     std::exception_ptr Failure;
     const auto Work = [&] {
         try {
-            const TPieceDeflater& Deflater =
-                TPieceDeflater::ForThisThread(RowBytes * RowsPerPiece, false);
-            for (size_t Piece = Next++; Piece < Pieces; Piece = Next++) {
-                const uint32_t First = uint32_t(Piece) * RowsPerPiece;
-                const uint32_t End = std::min(Height, First + RowsPerPiece);
-                const size_t Size = (End - First) * RowBytes;
-                FillRows(Deflater.Raw(), First, End);
-                TPiece& Result = Done[Piece];
-                Result.Adler = libdeflate_adler32(1, Deflater.Raw(), Size);
-                Result.Size = Size;
-                Result.Deflated = Deflater.Deflate(Size);
-                if (Piece + 1 < Pieces)
-                    MakeJoinable(Result.Deflated);
+            for (size_t At = Next++; At < Pieces.size(); At = Next++) {
+                TPiece& Piece = Pieces[At];
+                const bool Last = At + 1 == Pieces.size();
+                if (Piece.Repeats) {
+                    TDeflatedRows Run =
+                        DeflateRepeatedRows(RowBytes, Piece.End - Piece.First, Last);
+                    Piece.Deflated = std::move(Run.Deflated);
+                    Piece.Adler = Run.Adler;
+                    continue;
+                }
+                const TPieceDeflater& Deflater = TPieceDeflater::ForThisThread(Largest, false);
+                const size_t Size = (Piece.End - Piece.First) * RowBytes;
+                FillRows(Deflater.Raw(), Piece.First, Piece.End);
+                Piece.Adler = libdeflate_adler32(1, Deflater.Raw(), Size);
+                Piece.Deflated = Deflater.Deflate(Size);
+                if (!Last)
+                    MakeJoinable(Piece.Deflated);
             }
         } catch (...) {
             const std::lock_guard Guard(Lock);
             if (!Failure)
                 Failure = std::current_exception();
-            Next = Pieces;
+            Next = Pieces.size();
         }
     };
     {
-        std::vector<std::jthread> Helpers;
-        for (size_t I = 1; I < std::min(size_t(std::max(Threads, 1)), Pieces); ++I) {
+        // Image data of a piece's size or less is not worth a thread.
+        const size_t Helpers = RowBytes * Height > PieceBytes
+                                   ? std::min(size_t(std::max(Threads, 1)), Pieces.size()) - 1
+                                   : 0;
+        std::vector<std::jthread> Started;
+        for (size_t I = 0; I < Helpers; ++I) {
             try {
-                Helpers.emplace_back(Work);
+                Started.emplace_back(Work);
             } catch (const std::system_error&) {
                 break; // no thread to be had: fewer do the work
             }
@@ -177,14 +238,15 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
     // Adler-32 of all the rows.
     std::string Stream("\x78\x9C", 2);
     size_t Size = Stream.size() + 4;
-    for (const TPiece& Piece : Done)
+    for (const TPiece& Piece : Pieces)
         Size += Piece.Deflated.size();
     Stream.reserve(Size);
-    uLong Adler = Done[0].Adler;
-    for (size_t Piece = 0; Piece < Pieces; ++Piece) {
-        Stream += Done[Piece].Deflated;
-        if (Piece > 0)
-            Adler = adler32_combine(Adler, Done[Piece].Adler, z_off_t(Done[Piece].Size));
+    uLong Adler = Pieces[0].Adler;
+    for (size_t At = 0; At < Pieces.size(); ++At) {
+        Stream += Pieces[At].Deflated;
+        if (At > 0)
+            Adler = adler32_combine(Adler, Pieces[At].Adler,
+                                    z_off_t((Pieces[At].End - Pieces[At].First) * RowBytes));
     }
     PutBig32(Stream, uint32_t(Adler));
     return Stream;
@@ -192,12 +254,13 @@ std::string DeflateRows(uint32_t Height, size_t RowBytes, TFilter Filter, int Th
 
 // Writes a Width x Height PNG of Channels bytes a pixel (3: RGB, 4: RGBA);
 // Filter fills one row's bytes after its filter-type byte, Sub-filtered, and
-// may be called from several threads at once.
-template <class TFilter>
+// may be called from several threads at once; Repeats(Y) says whether row Y
+// (from 1) has the pixels of the row above.
+template <class TFilter, class TRepeats>
 std::string WritePng(uint32_t Width, uint32_t Height, int Channels, const uint8_t* Key,
-                     TFilter Filter, int Threads) {
+                     TFilter Filter, TRepeats Repeats, int Threads) {
     const std::string Deflated =
-        DeflateRows(Height, size_t(Width) * size_t(Channels) + 1, Filter, Threads);
+        DeflateRows(Height, size_t(Width) * size_t(Channels) + 1, Filter, Repeats, Threads);
     const size_t Size = Deflated.size();
     std::string Bytes;
     Bytes.reserve(Size + Size / MaxChunkData * 12 + 128);
@@ -251,6 +314,10 @@ std::string EncodePng(const TBitmap& Bitmap, std::optional<TColor> Transparent, 
             for (size_t I = 3; I < Bytes; ++I)
                 Out[I] = uint8_t(Row[I] - Row[I - 3]);
         },
+        [&Bitmap, Width](int32_t Y) {
+            return std::equal(Bitmap.ScanLine(Y), Bitmap.ScanLine(Y) + size_t(Width) * 3,
+                              Bitmap.ScanLine(Y - 1));
+        },
         Threads);
 }
 
@@ -266,6 +333,9 @@ std::string EncodePng(const TRgbaImage& Image, int Threads) {
             std::copy_n(Row, 4, Out);
             for (size_t I = 4; I < RowBytes; ++I)
                 Out[I] = uint8_t(Row[I] - Row[I - 4]);
+        },
+        [&Image, RowBytes](int32_t Y) {
+            return std::equal(Image.Row(Y), Image.Row(Y) + RowBytes, Image.Row(Y - 1));
         },
         Threads);
 }

@@ -11,6 +11,7 @@
 #include <webp/decode.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -161,6 +162,84 @@ TEST_F(Writers, PngPiecesDecodeAsOneStreamWhateverTheThreads) {
                   Z_OK);
         EXPECT_EQ(RawSize, Raw.size());
         EXPECT_EQ(ReadBack(Ours, "png"), ReadBack(Zlib, "png"));
+    }
+}
+
+// Rows with the pixels of the row above are Up-filtered to zeros, the long
+// runs of them deflated apart and joined: one colour, plain bands between
+// noisy ones, a noisy row repeated, and a picture of several pieces. The
+// stream inflates whole, each row with the filter it should have, to the
+// pixels zlib's encoder gives, in the same bytes on any number of threads
+// and when a run is deflated again or taken from the thread's kept ones.
+TEST_F(Writers, PngRowsRepeatingTheRowAboveAreZerosAfterTheUpFilter) {
+    std::mt19937 Generator(11);
+    const auto Noise = [&Generator](uint8_t* Row, size_t Bytes) {
+        for (size_t I = 0; I < Bytes; ++I)
+            Row[I] = uint8_t(Generator());
+    };
+    struct TCase {
+        const char* Name;
+        int32_t Width, Height;
+        std::vector<std::pair<int32_t, char>> Bands; // rows from: plain, noise, repeated noise
+    };
+    const TCase Cases[] = {
+        {"one colour", 300, 200, {{0, 'p'}}},
+        {"bands", 257, 300, {{0, 'p'}, {40, 'n'}, {70, 'r'}, {120, 'p'}, {121, 'n'}, {122, 'p'}}},
+        {"several pieces", 1100, 1000, {{0, 'n'}, {10, 'p'}, {500, 'n'}, {700, 'r'}}}};
+    for (const TCase& Case : Cases) {
+        for (const bool Alpha : {false, true}) {
+            SCOPED_TRACE(std::string(Case.Name) + (Alpha ? ", with alpha" : ""));
+            const int32_t Channels = Alpha ? 4 : 3;
+            TBitmap Opaque;
+            Opaque.SetSize(Case.Width, Case.Height);
+            TRgbaImage Rgba(Case.Width, Case.Height);
+            const size_t Bytes = size_t(Case.Width) * size_t(Channels);
+            std::vector<uint8_t> Repeated(Bytes);
+            Noise(Repeated.data(), Bytes);
+            for (int32_t Y = 0; Y < Case.Height; ++Y) {
+                char Kind = 'p';
+                for (const auto& [From, Band] : Case.Bands)
+                    if (Y >= From)
+                        Kind = Band;
+                uint8_t* Row = Alpha ? Rgba.Row(Y) : Opaque.ScanLine(Y);
+                if (Kind == 'n')
+                    Noise(Row, Bytes);
+                else if (Kind == 'r')
+                    std::copy(Repeated.begin(), Repeated.end(), Row);
+                else
+                    std::fill_n(Row, Bytes, uint8_t(Y < 100 ? 0xE0 : 0x30));
+            }
+            const std::string Ours = Alpha ? EncodePng(Rgba, 1) : EncodePng(Opaque, {}, 1);
+            EXPECT_EQ(Alpha ? EncodePng(Rgba, 3) : EncodePng(Opaque, {}, 2), Ours);
+            EXPECT_EQ(Alpha ? EncodePng(Rgba, 1) : EncodePng(Opaque, {}, 1), Ours);
+
+            std::string Deflated;
+            for (const TChunk& Chunk : PngChunks(Ours))
+                if (Chunk.Type == "IDAT")
+                    Deflated += Chunk.Data;
+            const size_t RowBytes = 1 + Bytes;
+            std::vector<uint8_t> Raw(size_t(Case.Height) * RowBytes + 1);
+            uLongf RawSize = uLongf(Raw.size());
+            ASSERT_EQ(uncompress(Raw.data(), &RawSize,
+                                 reinterpret_cast<const Bytef*>(Deflated.data()),
+                                 uLong(Deflated.size())),
+                      Z_OK); // the Adler-32 of all the rows checked
+            ASSERT_EQ(RawSize, Raw.size() - 1);
+            for (int32_t Y = 0; Y < Case.Height; ++Y) {
+                const uint8_t* Row = Alpha ? Rgba.Row(Y) : Opaque.ScanLine(Y);
+                const bool Repeats =
+                    Y > 0 &&
+                    std::equal(Row, Row + Bytes, Alpha ? Rgba.Row(Y - 1) : Opaque.ScanLine(Y - 1));
+                const uint8_t* Filtered = Raw.data() + size_t(Y) * RowBytes;
+                ASSERT_EQ(Filtered[0], Repeats ? 2 : 1) << "row " << Y;
+                if (Repeats) {
+                    ASSERT_EQ(std::count(Filtered + 1, Filtered + RowBytes, 0), RowBytes - 1)
+                        << "row " << Y;
+                }
+            }
+            EXPECT_EQ(ReadBack(Ours, "png"),
+                      ReadBack(Alpha ? EncodePngZlib(Rgba) : EncodePngZlib(Opaque), "png"));
+        }
     }
 }
 
