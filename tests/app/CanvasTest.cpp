@@ -173,8 +173,11 @@ TEST_F(CanvasView, TheSizeListSetsTheCanvasAndFollowsIt) {
     EXPECT_EQ(Height->value(), 480);
 }
 
-// Requests made while a picture is drawn replace one another: only the newest
-// is answered, whatever the timing, and its picture is what drawing it alone gives.
+// Requests made while a picture is drawn replace one another: the newest is
+// answered, whatever the timing, and its picture, what drawing it alone gives,
+// is the last shown. A stale picture that a worker finished first may show
+// before it (a dragged layer moves meanwhile), but never after it: with two
+// workers, at most the first request, one between and the newest are drawn.
 TEST(PreviewDrawer, TheNewestRequestWinsAndOlderPicturesAreDropped) {
     TPreviewDrawer Drawer;
     QSignalSpy Drawn(&Drawer, &TPreviewDrawer::Drawn);
@@ -190,9 +193,11 @@ TEST(PreviewDrawer, TheNewestRequestWinsAndOlderPicturesAreDropped) {
     }
     ASSERT_TRUE(Answered.wait(60000));
     EXPECT_TRUE(Drawer.Settled());
-    ASSERT_EQ(Drawn.count(), 1);
+    ASSERT_GE(Drawn.count(), 1);
+    EXPECT_LE(Drawn.count(), 3);
     EXPECT_EQ(Failed.count(), 0);
-    EXPECT_EQ(Drawn.at(0).at(0).value<QImage>(), TPreviewDrawer::Draw(Request));
+    EXPECT_EQ(Drawn.last().at(0).value<QImage>(), TPreviewDrawer::Draw(Request));
+    const int Shown = int(Drawn.count());
 
     // A design the engine refuses is answered with its reason.
     Request.Design.Size = 200;
@@ -201,7 +206,7 @@ TEST(PreviewDrawer, TheNewestRequestWinsAndOlderPicturesAreDropped) {
     ASSERT_TRUE(Answered.wait(60000));
     ASSERT_EQ(Failed.count(), 1);
     EXPECT_EQ(Failed.at(0).at(0).toString(), "The text is too large to draw at this size.");
-    EXPECT_EQ(Drawn.count(), 1);
+    EXPECT_EQ(Drawn.count(), Shown);
 }
 
 // The window's canvas follows its size list, and typing does not wait for
