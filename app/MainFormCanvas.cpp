@@ -52,6 +52,9 @@ void TMainForm::CreateCanvas() {
     // The gallery's tab first: the styles' least width counts it.
     CreatePresets();
     auto* Work = new TWorkArea(CreateLayers(), Ui.StylesArea, this);
+    Work->SetCanvas(&Canvas(), Canvas().CanvasSize());
+    connect(&Canvas(), &TCanvasView::CanvasSizeChanged, Work,
+            [this, Work](QSize Size) { Work->SetCanvas(&Canvas(), Size); });
     auto* Panels = new QSplitter(Qt::Horizontal, this);
     Panels->setObjectName(QStringLiteral("PanelSplitter"));
     Panels->setChildrenCollapsible(false);

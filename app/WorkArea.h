@@ -1,7 +1,9 @@
 // TWorkArea: the canvas and the styles beside it. Side by side when the
-// window is wide enough for both, the canvas keeping the room it needs; one
-// above the other when it is not, so that on a small screen the canvas still
-// takes the width left by the form. A splitter between them resizes either.
+// window is wide enough for both, the canvas keeping the room it needs, and
+// the canvas shows as large there as under the styles; one above the other
+// when it is not, so that on a small screen the canvas still takes the width
+// left by the form, and a wide canvas (a social card on a full-HD screen)
+// takes the window's width. A splitter between them resizes either.
 #pragma once
 
 #include <QSplitter>
@@ -14,6 +16,10 @@ public:
 
     // The least width for which the two stand side by side.
     int SideBySideWidth() const;
+    // The canvas's size and the view in the first widget that shows it: the
+    // two stand side by side only where the canvas is shown there at least
+    // as large as under the styles.
+    void SetCanvas(const QWidget* View, QSize Size);
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -22,6 +28,13 @@ private:
     // Turns the two when the width asks for it, and gives each its share
     // when turned or first shown.
     void Arrange(int Width);
+    // Whether the canvas shows larger under the styles than beside them;
+    // never before the view is laid out.
+    bool ShownLargerUnder(int Width) const;
+    // The styles' height under the canvas, for the work area's Height.
+    int StylesUnder(int Height) const;
 
     bool FArranged = false;
+    const QWidget* FView = nullptr;
+    QSize FCanvasSize;
 };

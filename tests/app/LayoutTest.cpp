@@ -1,7 +1,7 @@
 // The window's layout: it opens within the screen, frame and all; a style's
-// check mark moves no tab; on a wide screen the styles stand beside the
-// canvas, every tab whole; the colour dialog leaves the preview in sight; the
-// status bar's text is whole.
+// check mark moves no tab; on a wide screen the canvas shows as large as it
+// can beside or over the styles, every tab whole; the colour dialog leaves
+// the preview in sight; the status bar's text is whole.
 #include "WindowFixtures.h"
 
 #include "app/DialogPlacement.h"
@@ -74,14 +74,25 @@ TEST_F(MainWindow, AStylesCheckMarkMovesNoTab) {
     EXPECT_TRUE(Tabs->tabToolTip(1).isEmpty());
 }
 
-TEST_F(MainWindow, OnA1920By1080ScreenTheStylesStandBesideTheCanvasTheirTabsWhole) {
+// On a full-HD screen the canvas takes the arrangement it shows largest in: a
+// tall canvas stands beside the styles, a wide one (a social card) over them,
+// at more than twice the zoom it would have beside them; back to tall, back
+// beside. The tabs are whole either way.
+TEST_F(MainWindow, OnA1920By1080ScreenTheCanvasShowsLargestTheStylesTabsWhole) {
     Form.resize(1920, 1050);
     Show();
     auto* Work = Form.findChild<QSplitter*>("WorkArea");
     auto* Tabs = Form.findChild<QTabWidget*>("StylesTabs");
     ASSERT_NE(Work, nullptr);
     ASSERT_NE(Tabs, nullptr);
+    Form.Canvas().SetCanvasSize(QSize(1200, 630));
+    Settle();
+    EXPECT_EQ(Work->orientation(), Qt::Vertical);
+    EXPECT_GE(Form.Canvas().Zoom(), 0.8);
+    Form.Canvas().SetCanvasSize(QSize(400, 1000));
+    Settle();
     EXPECT_EQ(Work->orientation(), Qt::Horizontal);
+    EXPECT_GE(Form.Canvas().Zoom(), 0.8);
     QTabBar& Bar = *Tabs->tabBar();
     EXPECT_EQ(Bar.count(), 6);
     EXPECT_TRUE(Form.rect().contains(QRect(Bar.mapTo(&Form, QPoint(0, 0)), Bar.size())));
