@@ -36,14 +36,18 @@ QString NamedOnce(const QString& Name, const QString& Text);
 class TStagedWrites;
 class TRunManifest;
 struct TManifestLine;
+class TSliceCommits;
 
 class TBatchRunner {
 public:
     // With a manifest, each picture's line is appended once the picture is
     // in place, and under --update a picture whose inputs it holds unchanged
-    // is not drawn again.
-    explicit TBatchRunner(const TRenderOptions& Options, TRunManifest* Manifest = nullptr)
-        : FOptions(Options), FManifest(Manifest) {}
+    // is not drawn again. With Commits, a batch's last pictures are put in
+    // place there, while the caller reads and draws its next batch; the next
+    // Run reports what that found before its own outcomes.
+    explicit TBatchRunner(const TRenderOptions& Options, TRunManifest* Manifest = nullptr,
+                          TSliceCommits* Commits = nullptr)
+        : FOptions(Options), FManifest(Manifest), FCommits(Commits) {}
 
     // Renders every item with at most Jobs threads of Qt's global pool and
     // calls, on the calling thread, Report with each failure's message as soon
@@ -74,4 +78,5 @@ private:
 
     const TRenderOptions& FOptions;
     TRunManifest* FManifest;
+    TSliceCommits* FCommits;
 };
