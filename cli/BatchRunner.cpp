@@ -297,7 +297,11 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     // While the workers draw, this thread makes what they staged durable and
     // puts it in place a group at a time, so that little is left to sync and
     // rename after the last picture: a sync for every eighth of the batch at most.
-    const size_t Group = std::clamp<size_t>(Items.size() / 8, 16, StagedAtMost);
+    // A batch whose last pictures are put in place while the next is drawn
+    // keeps them all for that, up to the temporaries it may hold: one sync a
+    // batch, and none on this thread while the workers draw.
+    const size_t Group =
+        FCommits != nullptr ? StagedAtMost : std::clamp<size_t>(Items.size() / 8, 16, StagedAtMost);
     size_t Done = 0;
     // The manifest's lines of pictures not yet in place; appended once they are.
     std::vector<TManifestLine> Lines;
@@ -327,7 +331,8 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         if (FManifest != nullptr && !Outcome.Line.Status.isEmpty() &&
             Outcome.Line.Status != QLatin1String("unchanged"))
             Lines.push_back(std::move(Outcome.Line));
-        if (Staging == nullptr || Staging->Pending() >= Group)
+        const bool Last = I + 1 == Items.size();
+        if (Staging == nullptr || (Staging->Pending() >= Group && !(Last && FCommits != nullptr)))
             Commit();
     }
     Finished.wait(); // every picture staged before the last commit
