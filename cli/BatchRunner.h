@@ -57,8 +57,9 @@ public:
     // cut at its box). The pictures of a batch are written to temporaries and made
     // durable together (TStagedWrites), a group at a time (an eighth of the
     // batch, 16 to 512) and at the end; a picture that cannot be put in place
-    // is reported then. Stops taking new items once Stop is set; returns the
-    // number of items rendered or failed.
+    // is reported then. With Commits, the batch is kept whole (up to 512) and
+    // put in place there, after Run returns. Stops taking new items once Stop
+    // is set; returns the number of items rendered or failed.
     size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
                const std::function<void(const QString& Failure)>& Report,
                const std::atomic<bool>& Stop, const std::function<void()>& Progressed = {},
