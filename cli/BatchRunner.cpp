@@ -3,6 +3,7 @@
 #include "cli/DesignRenderer.h"
 #include "cli/Interruption.h"
 #include "cli/RunManifest.h"
+#include "cli/SliceCommits.h"
 #include "document/Design.h"
 #include "engine/Random.h"
 #include "platform/Exceptions.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <exception>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -44,31 +46,54 @@ void Write(const QString& Output, const std::string& Bytes, TStagedWrites* Stagi
         WriteFileAtomically(Output.toStdU16String(), Bytes);
 }
 
-// Makes the staged pictures durable and puts them in place; each that could
-// not be is reported under its design's name, and its manifest line (in
-// Lines) says it failed.
-void CommitStaged(TStagedWrites* Staging, const std::vector<TBatchItem>& Items,
-                  const std::function<void(const QString&)>& Report,
-                  std::vector<TManifestLine>& Lines) {
-    if (Staging == nullptr || Staging->Pending() == 0)
-        return;
-    std::vector<TStagedWrites::TFailure> Failures;
-    {
-        // A signal that ends the process waits for the renames.
-        const TInterruption::TWriting Writing;
-        Failures = Staging->Commit();
-    }
+// The outputs of a batch and what messages call them.
+using TNames = std::vector<std::pair<UnicodeString, QString>>;
+
+TNames NamesOf(const std::vector<TBatchItem>& Items) {
+    TNames Names;
+    Names.reserve(Items.size());
+    for (const TBatchItem& Item : Items)
+        Names.emplace_back(Item.Output.toStdU16String(),
+                           Item.Name.isEmpty() ? Item.Design : Item.Name);
+    return Names;
+}
+
+// Reports each picture that could not be put in place under its design's
+// name, and says in its manifest line (in Lines) that it failed.
+void ReportFailures(const std::vector<TStagedWrites::TFailure>& Failures, const TNames& Names,
+                    const std::function<void(const QString&)>& Report,
+                    std::vector<TManifestLine>& Lines) {
     for (const TStagedWrites::TFailure& Failure : Failures) {
         QString Called;
-        for (const TBatchItem& Item : Items)
-            if (Item.Output.toStdU16String() == Failure.FileName)
-                Called = Item.Name.isEmpty() ? Item.Design : Item.Name;
+        for (const auto& [Output, Name] : Names)
+            if (Output == Failure.FileName)
+                Called = Name;
         for (TManifestLine& Line : Lines)
             if (Line.Output.toStdU16String() == Failure.FileName)
                 Line.Status = QStringLiteral("failed");
         Report((Called.isEmpty() ? QString() : Called + QStringLiteral(": ")) +
                QString::fromStdString(Failure.Message));
     }
+}
+
+// Makes the staged pictures durable and puts them in place; a signal that
+// ends the process waits for the renames.
+std::vector<TStagedWrites::TFailure> CommitHeld(TStagedWrites& Staging) {
+    const TInterruption::TWriting Writing;
+    return Staging.Commit();
+}
+
+// Appends the lines of pictures now in place to the manifest, when there is one.
+void AppendLines(TRunManifest* Manifest, std::vector<TManifestLine>& Lines,
+                 const std::function<void(const QString&)>& Report) {
+    if (Manifest == nullptr || Lines.empty())
+        return;
+    try {
+        Manifest->Append(Lines);
+    } catch (const std::exception& Error) {
+        Report(QString::fromUtf8(Error.what()));
+    }
+    Lines.clear();
 }
 
 // Whether FileName holds exactly Bytes already.
@@ -196,10 +221,10 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
                          const std::function<void(const QString&)>& Warn) const {
     const size_t Threads = std::min(Items.size(), size_t(std::max(1, Jobs)));
     // A batch's pictures are made durable together; a single one as it is written.
-    std::optional<TStagedWrites> Staged;
+    std::unique_ptr<TStagedWrites> Staged;
     if (Items.size() > 1)
-        Staged.emplace();
-    TStagedWrites* Staging = Staged ? &*Staged : nullptr;
+        Staged = std::make_unique<TStagedWrites>();
+    TStagedWrites* Staging = Staged.get();
     if (Threads == 0)
         return 0;
 
@@ -258,24 +283,32 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         Pool.setMaxThreadCount(int(Threads));
     for (size_t T = 0; T < Threads; ++T)
         Pool.start(Work);
+    // What putting the batch before in place found comes before this one's
+    // outcomes; the workers draw meanwhile.
+    if (FCommits != nullptr) {
+        try {
+            FCommits->Settle();
+        } catch (...) {
+            Finished.wait(); // they use this frame
+            throw;
+        }
+    }
 
     // While the workers draw, this thread makes what they staged durable and
     // puts it in place a group at a time, so that little is left to sync and
     // rename after the last picture: a sync for every eighth of the batch at most.
-    const size_t Group = std::clamp<size_t>(Items.size() / 8, 16, StagedAtMost);
+    // A batch whose last pictures are put in place while the next is drawn
+    // keeps them all for that, up to the temporaries it may hold: one sync a
+    // batch, and none on this thread while the workers draw.
+    const size_t Group =
+        FCommits != nullptr ? StagedAtMost : std::clamp<size_t>(Items.size() / 8, 16, StagedAtMost);
     size_t Done = 0;
     // The manifest's lines of pictures not yet in place; appended once they are.
     std::vector<TManifestLine> Lines;
     const auto Commit = [&] {
-        CommitStaged(Staging, Items, Report, Lines);
-        if (FManifest == nullptr || Lines.empty())
-            return;
-        try {
-            FManifest->Append(Lines);
-        } catch (const std::exception& Error) {
-            Report(QString::fromUtf8(Error.what()));
-        }
-        Lines.clear();
+        if (Staging != nullptr && Staging->Pending() > 0)
+            ReportFailures(CommitHeld(*Staging), NamesOf(Items), Report, Lines);
+        AppendLines(FManifest, Lines, Report);
     };
     for (size_t I = 0; I < Items.size(); ++I) {
         std::unique_lock<std::mutex> Guard(Lock);
@@ -298,10 +331,29 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         if (FManifest != nullptr && !Outcome.Line.Status.isEmpty() &&
             Outcome.Line.Status != QLatin1String("unchanged"))
             Lines.push_back(std::move(Outcome.Line));
-        if (Staging == nullptr || Staging->Pending() >= Group)
+        const bool Last = I + 1 == Items.size();
+        if (Staging == nullptr || (Staging->Pending() >= Group && !(Last && FCommits != nullptr)))
             Commit();
     }
     Finished.wait(); // every picture staged before the last commit
-    Commit();
+    if (FCommits == nullptr || Staging == nullptr || Staging->Pending() == 0) {
+        Commit();
+        return Done;
+    }
+    // The last pictures are put in place while the caller goes on; their
+    // failures and manifest lines follow once they are.
+    struct THeld {
+        std::unique_ptr<TStagedWrites> Staged;
+        std::vector<TStagedWrites::TFailure> Failures;
+        TNames Names;
+        std::vector<TManifestLine> Lines;
+    };
+    const auto Held =
+        std::make_shared<THeld>(THeld{std::move(Staged), {}, NamesOf(Items), std::move(Lines)});
+    FCommits->Start([Held] { Held->Failures = CommitHeld(*Held->Staged); },
+                    [Held, Report, Manifest = FManifest] {
+                        ReportFailures(Held->Failures, Held->Names, Report, Held->Lines);
+                        AppendLines(Manifest, Held->Lines, Report);
+                    });
     return Done;
 }

@@ -36,14 +36,18 @@ QString NamedOnce(const QString& Name, const QString& Text);
 class TStagedWrites;
 class TRunManifest;
 struct TManifestLine;
+class TSliceCommits;
 
 class TBatchRunner {
 public:
     // With a manifest, each picture's line is appended once the picture is
     // in place, and under --update a picture whose inputs it holds unchanged
-    // is not drawn again.
-    explicit TBatchRunner(const TRenderOptions& Options, TRunManifest* Manifest = nullptr)
-        : FOptions(Options), FManifest(Manifest) {}
+    // is not drawn again. With Commits, a batch's last pictures are put in
+    // place there, while the caller reads and draws its next batch; the next
+    // Run reports what that found before its own outcomes.
+    explicit TBatchRunner(const TRenderOptions& Options, TRunManifest* Manifest = nullptr,
+                          TSliceCommits* Commits = nullptr)
+        : FOptions(Options), FManifest(Manifest), FCommits(Commits) {}
 
     // Renders every item with at most Jobs threads of Qt's global pool and
     // calls, on the calling thread, Report with each failure's message as soon
@@ -53,8 +57,9 @@ public:
     // cut at its box). The pictures of a batch are written to temporaries and made
     // durable together (TStagedWrites), a group at a time (an eighth of the
     // batch, 16 to 512) and at the end; a picture that cannot be put in place
-    // is reported then. Stops taking new items once Stop is set; returns the
-    // number of items rendered or failed.
+    // is reported then. With Commits, the batch is kept whole (up to 512) and
+    // put in place there, after Run returns. Stops taking new items once Stop
+    // is set; returns the number of items rendered or failed.
     size_t Run(const std::vector<TBatchItem>& Items, int Jobs,
                const std::function<void(const QString& Failure)>& Report,
                const std::atomic<bool>& Stop, const std::function<void()>& Progressed = {},
@@ -74,4 +79,5 @@ private:
 
     const TRenderOptions& FOptions;
     TRunManifest* FManifest;
+    TSliceCommits* FCommits;
 };

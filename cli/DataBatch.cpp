@@ -8,6 +8,7 @@
 #include "cli/RowDesign.h"
 #include "cli/RowWork.h"
 #include "cli/RunManifest.h"
+#include "cli/SliceCommits.h"
 #include "cli/TableSnapshot.h"
 #include "cli/TerminalProgress.h"
 #include "document/Composition.h"
@@ -213,7 +214,13 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
         // the runner in slices, each slice on every core.
         TInterruption::Install(size_t(InShard));
         const std::unique_ptr<TRunManifest> Manifest = TRunManifest::For(Options);
-        const TBatchRunner Runner(Options, Manifest.get());
+        // A slice's pictures are put in place while the next one is read and
+        // drawn; what is said meanwhile waits until what that found is said.
+        TSliceCommits Commits;
+        const std::function<void(const QString&)> Say = [&](const QString& Message) {
+            Commits.Say(Report, Message);
+        };
+        const TBatchRunner Runner(Options, Manifest.get(), &Commits);
         const int Jobs = Options.Jobs > 0 ? Options.Jobs : TBatchRunner::AvailableCores();
         const size_t Slice = size_t(64) * size_t(Jobs);
         const std::function<void(const QString&)> Silent = [](const QString&) {};
@@ -237,14 +244,14 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                 Item.Name = Run.RowName(Row.Number);
                 Item.Row = Row.Number;
                 try {
-                    Item.Output = Run.OutputFor(Row, Ours ? Report : Silent);
+                    Item.Output = Run.OutputFor(Row, Ours ? Say : Silent);
                     Item.Refusal = Claims.Claim(Item.Output, Row.Number, Namer, Distinct);
                     if (Ours && !Item.Refusal) {
                         QStringList Notes;
                         Item.Loaded = DesignForRow(Run.Design, Row, Options.RowKeys, &Notes,
                                                    QFileInfo(Options.Data).absolutePath());
                         for (const QString& Note : Notes)
-                            Report(Item.Name + QStringLiteral(": ") + Note);
+                            Say(Item.Name + QStringLiteral(": ") + Note);
                         if (Options.Strict && !Notes.isEmpty())
                             Item.Refusal = QStringLiteral("--strict: a value out of its range");
                         else
@@ -272,6 +279,7 @@ int RunDataBatch(const TRenderOptions& Options, const std::function<void(const Q
                                                                  : nullptr,
                                Report);
         }
+        Commits.Settle(); // the last slice is in place before the run ends
         Shown.Finish();
         if (TInterruption::Stopping()) {
             Report(QStringLiteral("interrupted: %1 of %2 rows were not rendered")

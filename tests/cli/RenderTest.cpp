@@ -988,6 +988,43 @@ TEST_F(DataRendering, ALinkInTheFolderMakesRowNamesCompared) {
 
 // The window's export dialog counts these lines: one a row, in order, also
 // when the outcomes reach the reporting thread several at a time.
+// A slice's pictures are put in place while the next is drawn: a signal
+// then still leaves every row counted as rendered in place, whole, and no
+// temporary behind, whether the run stops between rows or ends at once.
+TEST_F(DataRendering, ASignalWhileASliceIsPutInPlaceLeavesNoTemporary) {
+    QByteArray Table = "name\n";
+    for (int I = 0; I < 2000; ++I)
+        Table += "Row " + QByteArray::number(I) + "\n";
+    Save("many.csv", Table);
+    for (const int Signals : {1, 2}) {
+        QDir(Path("out")).removeRecursively();
+        QDir().mkdir(Path("out"));
+        QProcess Process;
+        StartRenderer(Process, {"--data", Path("many.csv"), Path("badge.tvn"), "-d", Path("out"),
+                                "--jobs", "2", "--size", "120x40", "--progress"});
+        // Past the first slice of 128 rows: its pictures are being put in place.
+        Process.setReadChannel(QProcess::StandardOutput);
+        QByteArray Said;
+        while (!Said.contains("progress 140 ") && Process.waitForReadyRead(60000))
+            Said += Process.readAllStandardOutput();
+        for (int I = 0; I < Signals; ++I)
+            ::kill(pid_t(Process.processId()), SIGINT);
+        ASSERT_TRUE(Process.waitForFinished(60000));
+        EXPECT_EQ(Process.exitCode(), 130);
+        const QString Errors = QString::fromLocal8Bit(Process.readAllStandardError());
+        const QStringList Written = QDir(Path("out")).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& Name : Written) {
+            EXPECT_TRUE(Name.startsWith("badge-") && Name.endsWith(".png")) << Name.toStdString();
+            EXPECT_EQ(QImage(Path("out/") + Name).size(), QSize(120, 40)) << Name.toStdString();
+        }
+        if (Signals == 2)
+            continue;
+        const int NotRendered = Errors.section("interrupted: ", 1).section(' ', 0, 0).toInt();
+        EXPECT_GT(NotRendered, 0) << Errors.toStdString();
+        EXPECT_EQ(Written.size(), 2000 - NotRendered) << Errors.toStdString();
+    }
+}
+
 TEST_F(DataRendering, ProgressCountsEveryRowOnceInOrder) {
     QByteArray Table = "name\n";
     for (int Row = 1; Row <= 20; ++Row)
