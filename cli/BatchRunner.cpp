@@ -241,6 +241,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     std::mutex Lock;
     std::condition_variable Ready;
     std::atomic<size_t> Next{0};
+    std::atomic<bool> Abandoned{false};
     std::latch Finished{ptrdiff_t(Threads)};
     // Outcomes known and not yet taken by the calling thread. A worker wakes
     // that thread for a failure, for the last outcome, and once WakeAfter
@@ -253,7 +254,7 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
     const auto Work = [&] {
         for (size_t I = Next++; I < Items.size(); I = Next++) {
             TOutcome Outcome;
-            if (Stop)
+            if (Stop || Abandoned)
                 Outcome.Skipped = true;
             else
                 Outcome.Failure = RenderOne(Items[I], Staging, Outcome.Line, Outcome.Warnings);
@@ -283,16 +284,21 @@ size_t TBatchRunner::Run(const std::vector<TBatchItem>& Items, int Jobs,
         Pool.setMaxThreadCount(int(Threads));
     for (size_t T = 0; T < Threads; ++T)
         Pool.start(Work);
+    // The workers use this frame: should this thread leave it by an exception
+    // (a report, a commit or a lack of memory), they skip what is left and are
+    // waited for first. After the last picture, the wait is over at once.
+    struct TJoin {
+        std::atomic<bool>& Abandoned;
+        std::latch& Finished;
+        ~TJoin() {
+            Abandoned = true;
+            Finished.wait();
+        }
+    } Join{Abandoned, Finished};
     // What putting the batch before in place found comes before this one's
     // outcomes; the workers draw meanwhile.
-    if (FCommits != nullptr) {
-        try {
-            FCommits->Settle();
-        } catch (...) {
-            Finished.wait(); // they use this frame
-            throw;
-        }
-    }
+    if (FCommits != nullptr)
+        FCommits->Settle();
 
     // While the workers draw, this thread makes what they staged durable and
     // puts it in place a group at a time, so that little is left to sync and
