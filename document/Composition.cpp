@@ -24,6 +24,22 @@ struct TPlacedLayer {
     TRect Bounds{};
 };
 
+// Where A and B overlap; empty (Right = Left, Bottom = Top) where they do not.
+TRect Intersected(const TRect& A, const TRect& B) {
+    TRect Result = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top),
+                        std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom));
+    Result.Right = std::max(Result.Right, Result.Left);
+    Result.Bottom = std::max(Result.Bottom, Result.Top);
+    return Result;
+}
+
+// The canvas pixels a layer's pixels cover, cut at its box when it has one.
+TRect ShownBox(const TPlacedLayer& Layer) {
+    const TRect Whole = Rect(Layer.At.X, Layer.At.Y, Layer.At.X + Layer.Pixels.Width,
+                             Layer.At.Y + Layer.Pixels.Height);
+    return Intersected(Whole, Layer.Clip.value_or(Whole));
+}
+
 // The canvas while layers are stacked: premultiplied channels and alpha, each
 // 255 times its byte (65025 is opaque), so that a stack is rounded once, at
 // the end. A premultiplied channel never exceeds its alpha, so 16 bits hold
@@ -35,11 +51,8 @@ public:
     TStack(TRect Area, const std::vector<TPlacedLayer>& Layers)
         : FArea(Area), FWidth(Area.Right - Area.Left), FLayers(Layers) {
         FCuts.reserve(Layers.size());
-        for (const TPlacedLayer& Layer : Layers) {
-            const TRect Whole = Rect(Layer.At.X, Layer.At.Y, Layer.At.X + Layer.Pixels.Width,
-                                     Layer.At.Y + Layer.Pixels.Height);
-            FCuts.push_back(Intersected(Intersected(Whole, FArea), Layer.Clip.value_or(Whole)));
-        }
+        for (const TPlacedLayer& Layer : Layers)
+            FCuts.push_back(Intersected(ShownBox(Layer), FArea));
     }
 
     // An opaque colour under every layer; without one (or a picture) the base is clear.
@@ -99,13 +112,6 @@ private:
     enum TBase { bsClear, bsColour, bsPicture };
     static constexpr uint16_t Opaque = 255 * 255;
 
-    static TRect Intersected(const TRect& A, const TRect& B) {
-        TRect Result = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top),
-                            std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom));
-        Result.Right = std::max(Result.Right, Result.Left);
-        Result.Bottom = std::max(Result.Bottom, Result.Top);
-        return Result;
-    }
     int32_t Height() const { return FArea.Bottom - FArea.Top; }
 
     // Widens Left to Right (canvas columns) to the pixels of Layer in canvas
@@ -551,17 +557,14 @@ TRgbaImage CutAtClip(TPlacedLayer& Layer, TPoint& At) {
     At = Layer.At;
     if (!Layer.Clip)
         return std::move(Layer.Pixels);
-    const TRect& Clip = *Layer.Clip;
-    const int32_t Left = std::max(Layer.At.X, Clip.Left), Top = std::max(Layer.At.Y, Clip.Top);
-    const int32_t Right = std::min(Layer.At.X + Layer.Pixels.Width, Clip.Right),
-                  Bottom = std::min(Layer.At.Y + Layer.Pixels.Height, Clip.Bottom);
-    if (Right <= Left || Bottom <= Top)
+    const TRect Box = ShownBox(Layer);
+    if (Box.Right <= Box.Left || Box.Bottom <= Box.Top)
         return TRgbaImage();
-    TRgbaImage Cut(Right - Left, Bottom - Top);
+    TRgbaImage Cut(Box.Right - Box.Left, Box.Bottom - Box.Top);
     for (int32_t Y = 0; Y < Cut.Height; ++Y)
-        std::copy_n(Layer.Pixels.Row(Top + Y - Layer.At.Y) + size_t(Left - Layer.At.X) * 4,
+        std::copy_n(Layer.Pixels.Row(Box.Top + Y - Layer.At.Y) + size_t(Box.Left - Layer.At.X) * 4,
                     size_t(Cut.Width) * 4, Cut.Row(Y));
-    At = TPoint{Left, Top};
+    At = TPoint{Box.Left, Box.Top};
     return Cut;
 }
 
@@ -611,19 +614,12 @@ bool DrawCompositionParts(const TDesign& Design, const UnicodeString& DesignFile
     Parts.AboveAt = TPoint{0, 0};
     TRect Reach = Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
     for (const TPlacedLayer& Layer : Over) {
-        TRect Cut = Rect(Layer.At.X, Layer.At.Y, Layer.At.X + Layer.Pixels.Width,
-                         Layer.At.Y + Layer.Pixels.Height);
-        if (Layer.Clip)
-            Cut = Rect(std::max(Cut.Left, Layer.Clip->Left), std::max(Cut.Top, Layer.Clip->Top),
-                       std::min(Cut.Right, Layer.Clip->Right),
-                       std::min(Cut.Bottom, Layer.Clip->Bottom));
+        const TRect Cut = ShownBox(Layer);
         if (Cut.Left < Cut.Right && Cut.Top < Cut.Bottom)
             Reach = Rect(std::min(Reach.Left, Cut.Left), std::min(Reach.Top, Cut.Top),
                          std::max(Reach.Right, Cut.Right), std::max(Reach.Bottom, Cut.Bottom));
     }
-    Reach =
-        Rect(std::max(Reach.Left, Placed.Area.Left), std::max(Reach.Top, Placed.Area.Top),
-             std::min(Reach.Right, Placed.Area.Right), std::min(Reach.Bottom, Placed.Area.Bottom));
+    Reach = Intersected(Reach, Placed.Area);
     if (Reach.Left < Reach.Right && Reach.Top < Reach.Bottom) {
         TExportPicture Clear;
         TStack(Reach, Over).Finish(true, Clear);
